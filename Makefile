@@ -1,0 +1,56 @@
+# The two commands a newcomer needs:
+#   make run [ARGS='...']   build and start xmas93 in a window
+#   make test               build with sanitizers and run every test
+# Both install the Debian packages they need first (apt-get as root, sudo otherwise).
+
+BUILD      ?= build
+TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
+JOBS       ?= $(shell nproc)
+ARGS       ?=
+
+PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
+            libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
+TEST_PACKAGES := clang xvfb xauth libopenmpt-dev openmpt123 libxmp-dev ffmpeg
+
+.PHONY: run test build deps test-deps fuzz bench clean
+
+deps:
+	@scripts/install-packages $(PACKAGES)
+
+test-deps:
+	@scripts/install-packages $(PACKAGES) $(TEST_PACKAGES)
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/xmas93 --dir $(BUILD)/data $(ARGS)
+
+$(TEST_BUILD)/build.ninja:
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DXMAS93_SANITIZE=ON \
+	  -DXMAS93_BENCH=OFF
+
+test: test-deps $(TEST_BUILD)/build.ninja
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory fuzz
+
+# Short libFuzzer runs (clang): no crash, no hang.
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DXMAS93_FUZZ=ON -DXMAS93_TESTS=OFF -DXMAS93_BENCH=OFF
+
+fuzz: test-deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@scripts/run-fuzzers $(FUZZ_BUILD)
+
+bench: build
+	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

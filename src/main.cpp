@@ -1,0 +1,37 @@
+// xmas93: parses the machine options and runs the show on the chosen front end.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control/entry.h"
+#include "target/headless/headless_run.h"
+#include "target/options.h"
+#ifdef XMAS93_HAVE_WINDOW
+#include "target/window/window_run.h"
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  const auto options = target::ParseOptions(args, error);
+  if (!options) {
+    std::fprintf(stderr, "xmas93: %s\nUsage: xmas93 [machine options] [WHIM]  (see xmas93 --help)\n",
+                 error.c_str());
+    return target::kExitUsage;
+  }
+  if (options->help) {
+    std::fputs(target::HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("xmas93 %s\n", XMAS93_VERSION);
+    return 0;
+  }
+  if (options->headless) return target::RunHeadless(*options, [] { ProgramEntry(); });
+#ifdef XMAS93_HAVE_WINDOW
+  return target::RunWindow(*options, [] { ProgramEntry(); });
+#else
+  std::fprintf(stderr, "xmas93: this build has no window front end (SDL2); try --headless\n");
+  return target::kExitNoDisplay;
+#endif
+}

@@ -1,0 +1,49 @@
+#include "target/headless/input_schedule.h"
+
+#include "target/machine.h"
+
+namespace target {
+
+void InputSchedule::AddTap(Nanoseconds when, const KeyStroke& key, Nanoseconds holdNs) {
+  Add({when, InputEvent::Kind::kPress, key});
+  Add({when + holdNs, InputEvent::Kind::kRelease, key});
+}
+
+Nanoseconds InputSchedule::AddTyping(Nanoseconds when, std::string_view text) {
+  constexpr Nanoseconds kStep = 30 * kNanosecondsPerMillisecond;
+  for (const char ch : text) {
+    const auto key = KeyForCharacter(ch);
+    if (!key) continue;
+    Add({when, InputEvent::Kind::kPress, *key});
+    when += kStep;
+    Add({when, InputEvent::Kind::kRelease, *key});
+    when += kStep;
+  }
+  return when;
+}
+
+void InputSchedule::DeliverDue(Machine& machine) {
+  Keyboard& kb = machine.keyboard();
+  while (!events_.empty() && events_.front().when <= machine.nowNs()) {
+    const InputEvent e = events_.front();
+    events_.pop_front();
+    switch (e.kind) {
+      case InputEvent::Kind::kPress:
+        if (e.key.shift) kb.Press(scan::kLeftShift, false, {});
+        kb.Press(e.key.makeCode, e.key.givesKeystroke, e.key.keystroke);
+        break;
+      case InputEvent::Kind::kRelease:
+        kb.Release(e.key.makeCode);
+        if (e.key.shift) kb.Release(scan::kLeftShift);
+        break;
+      case InputEvent::Kind::kBreak:
+        kb.RequestBreak(scan::kBreak, {0, 0});
+        kb.Release(scan::kBreak);
+        break;
+      case InputEvent::Kind::kQuit:
+        throw ProgramExit{255};
+    }
+  }
+}
+
+}  // namespace target

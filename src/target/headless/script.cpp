@@ -1,0 +1,115 @@
+#include "target/headless/script.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+namespace target {
+namespace {
+
+std::string Trim(std::string s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::optional<std::string> Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    switch (text[i]) {
+      case 'n': out += '\r'; break;
+      case 'e': out += '\x1b'; break;
+      case '\\': out += '\\'; break;
+      default: return std::nullopt;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<Script> ParseScript(std::string_view text, std::string& error) {
+  Script script;
+  std::vector<InputEvent> events;
+  std::istringstream in{std::string(text)};
+  std::string raw;
+  int lineNumber = 0;
+  Nanoseconds last = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(lineNumber) + ": " + why;
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNumber;
+    std::string line = raw;
+    // A '#' starts a comment, except inside the text of a type action.
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    std::istringstream words(trimmed);
+    std::string secondsText, action;
+    words >> secondsText >> action;
+    char* end = nullptr;
+    const double seconds = std::strtod(secondsText.c_str(), &end);
+    if (secondsText.empty() || *end != '\0' || !(seconds >= 0) || seconds > 1e6)
+      return fail("'" + secondsText + "' is not a time in seconds");
+    const Nanoseconds when = static_cast<Nanoseconds>(seconds * 1e9 + 0.5);
+    if (when < last) return fail("times must not go backwards");
+    last = when;
+    std::string rest;
+    std::getline(words, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (action != "type") {
+      const auto hash = rest.find('#');
+      if (hash != std::string::npos) rest = rest.substr(0, hash);
+      rest = Trim(rest);
+    }
+    if (action == "type") {
+      const auto unescaped = Unescape(rest);
+      if (!unescaped || unescaped->empty()) return fail("type needs a text (escapes: \\n \\e \\\\)");
+      for (const char ch : *unescaped)
+        if (!KeyForCharacter(ch)) return fail(std::string("cannot type the character '") + ch + "'");
+      // Typing expands into presses and releases 30 ms apart.
+      Nanoseconds t = when;
+      for (const char ch : *unescaped) {
+        const auto key = KeyForCharacter(ch);
+        events.push_back({t, InputEvent::Kind::kPress, *key});
+        t += 30 * kNanosecondsPerMillisecond;
+        events.push_back({t, InputEvent::Kind::kRelease, *key});
+        t += 30 * kNanosecondsPerMillisecond;
+      }
+      last = std::max(last, when);
+    } else if (action == "press" || action == "release" || action == "tap") {
+      const auto key = KeyForName(rest);
+      if (!key) return fail("unknown key '" + rest + "'");
+      if (action == "press") {
+        events.push_back({when, InputEvent::Kind::kPress, *key});
+      } else if (action == "release") {
+        events.push_back({when, InputEvent::Kind::kRelease, *key});
+      } else {
+        events.push_back({when, InputEvent::Kind::kPress, *key});
+        events.push_back({when + 50 * kNanosecondsPerMillisecond, InputEvent::Kind::kRelease, *key});
+      }
+    } else if (action == "break" || action == "quit") {
+      if (!rest.empty()) return fail(action + " takes no argument");
+      events.push_back({when, action == "break" ? InputEvent::Kind::kBreak : InputEvent::Kind::kQuit, {}});
+    } else if (action == "shot") {
+      if (rest.empty()) return fail("shot needs a file name");
+      script.shots.push_back({when, rest});
+    } else {
+      return fail("unknown action '" + action + "'");
+    }
+  }
+  // Typing and taps overlap later lines: deliver everything in time order, stable.
+  std::stable_sort(events.begin(), events.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.when < b.when; });
+  for (const InputEvent& e : events) script.input.Add(e);
+  return script;
+}
+
+}  // namespace target

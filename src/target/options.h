@@ -1,0 +1,44 @@
+// The machine options: everything on the command line that begins with "--" is the machine's;
+// everything else reaches the show unchanged.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "target/costs.h"
+#include "target/machine_config.h"
+
+namespace target {
+
+// Exit codes of the machine's own (the show uses 0, 1, 2, 5, 100, 101, 106 and 255).
+inline constexpr int kExitUsage = 64;          // a bad option or script
+inline constexpr int kExitNoInput = 66;        // --dir or --script cannot be read
+inline constexpr int kExitNoDisplay = 69;      // no display for the window
+inline constexpr int kExitInternal = 70;       // an internal error of the machine
+inline constexpr int kExitCannotWrite = 73;    // a shot, trace, WAV or video cannot be written
+
+struct Shot {
+  Nanoseconds when;
+  std::string path;
+};
+
+struct Options {
+  MachineConfig machine;
+  bool headless = false;
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> scriptPath;
+  std::vector<Shot> shots;
+  std::optional<std::string> tracePath;
+  std::optional<std::string> wavPath;
+  std::optional<std::string> videoPath;
+  int scale = 0;  // window prescale; 0 = default size
+  bool fullscreen = false;
+};
+
+// Parses argv. On a bad option returns nullopt and puts the message into `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+
+}  // namespace target

@@ -1,0 +1,82 @@
+#include "target/scanout.h"
+
+#include "target/machine.h"
+
+namespace target {
+
+extern const std::uint8_t kCp437Font8x16[256 * 16];
+
+namespace {
+
+constexpr std::array<std::uint8_t, 64> MakeLevelTable() {
+  std::array<std::uint8_t, 64> t{};
+  for (int v = 0; v < 64; ++v) t[v] = static_cast<std::uint8_t>((v * 255 + 31) / 63);
+  return t;
+}
+constexpr std::array<std::uint8_t, 64> kLevel8 = MakeLevelTable();
+
+constexpr int kCursorBlinkFrames = 16;  // on for 16 frames, off for 16
+
+std::uint32_t Argb(const DacTable& dac, int entry) {
+  return 0xFF000000u | (std::uint32_t{kLevel8[dac[3 * entry] & 63]} << 16) |
+         (std::uint32_t{kLevel8[dac[3 * entry + 1] & 63]} << 8) | kLevel8[dac[3 * entry + 2] & 63];
+}
+
+}  // namespace
+
+std::uint8_t DacTo8Bit(std::uint8_t level) { return kLevel8[level & 63]; }
+
+int TextColourToDacEntry(int colour) {
+  colour &= 15;
+  if (colour == 6) return 20;
+  if (colour >= 8) return 56 + (colour - 8);
+  return colour;
+}
+
+void TakeFrame(const Machine& machine, Frame& frame) {
+  auto& m = const_cast<Machine&>(machine);
+  frame.mode = m.vga().mode();
+  frame.dac = m.vga().dac();
+  frame.index = m.retraceIndex();
+  if (frame.mode == VideoMode::kGraphics320x200) {
+    std::copy_n(m.vga().graphicsMemory(), kVisibleBytes, frame.pixels.begin());
+  } else {
+    frame.text = m.vga().textCells();
+    frame.cursorRow = m.console().row();
+    frame.cursorColumn = m.console().column();
+    frame.cursorOn = (frame.index / kCursorBlinkFrames) % 2 == 0;
+  }
+}
+
+int NativeWidth(const Frame& f) { return f.mode == VideoMode::kGraphics320x200 ? 320 : 720; }
+int NativeHeight(const Frame& f) { return f.mode == VideoMode::kGraphics320x200 ? 200 : 400; }
+
+void FrameToArgb(const Frame& f, std::vector<std::uint32_t>& out) {
+  out.resize(static_cast<std::size_t>(NativeWidth(f)) * NativeHeight(f));
+  if (f.mode == VideoMode::kGraphics320x200) {
+    std::uint32_t colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = Argb(f.dac, i);
+    for (int i = 0; i < kVisibleBytes; ++i) out[i] = colours[f.pixels[i]];
+    return;
+  }
+  std::uint32_t colours[16];
+  for (int c = 0; c < 16; ++c) colours[c] = Argb(f.dac, TextColourToDacEntry(c));
+  for (int row = 0; row < kTextRows; ++row) {
+    for (int col = 0; col < kTextColumns; ++col) {
+      const std::uint16_t cell = f.text[row * kTextColumns + col];
+      const int ch = cell & 0xFF;
+      const int attr = cell >> 8;
+      const std::uint32_t fg = colours[attr & 15], bg = colours[(attr >> 4) & 7];
+      const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;  // the 9th column repeats the 8th
+      for (int y = 0; y < 16; ++y) {
+        std::uint8_t bits = kCp437Font8x16[ch * 16 + y];
+        const bool cursorLine = f.cursorOn && row == f.cursorRow && col == f.cursorColumn && y >= 14;
+        std::uint32_t* p = &out[static_cast<std::size_t>(row * 16 + y) * 720 + col * 9];
+        for (int x = 0; x < 8; ++x) p[x] = (cursorLine || (bits & (0x80 >> x))) ? fg : bg;
+        p[8] = (cursorLine || (lineGraphics && (bits & 1))) ? fg : bg;
+      }
+    }
+  }
+}
+
+}  // namespace target

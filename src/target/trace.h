@@ -1,0 +1,51 @@
+// The call trace: one line per call of the show into the machine,
+//   <emulated µs> <Name> <arg> <arg>... [-> <result>]
+// A run of identical calls with identical results is folded into its first line followed by
+// " x<count>". Kept in memory for tests and/or written to a file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace target {
+
+struct TraceLine {
+  std::int64_t microseconds;  // emulated time of the first call of the run
+  std::string call;           // "SetColor 7 45 45 45", "KeyWaiting -> 1"
+  std::uint64_t count = 1;
+};
+
+class Trace {
+ public:
+  Trace() = default;
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  bool enabled() const { return keep_ || file_ != nullptr; }
+  void KeepInMemory(bool keep) { keep_ = keep; }
+  bool OpenFile(const std::string& path);  // false when the file cannot be created
+
+  void Record(std::int64_t microseconds, std::string call);
+  void Flush();  // writes the pending folded line to the file
+
+  const std::vector<TraceLine>& lines() const { return lines_; }
+  void ClearMemory() { lines_.clear(); }
+
+ private:
+  void WritePending();
+
+  bool keep_ = false;
+  std::FILE* file_ = nullptr;
+  TraceLine pending_;
+  bool hasPending_ = false;
+  std::vector<TraceLine> lines_;
+};
+
+// Quotes a text argument for the trace: "text" with \" \\ and \xNN for control bytes.
+std::string TraceQuote(std::string_view text);
+
+}  // namespace target

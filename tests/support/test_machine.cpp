@@ -1,0 +1,82 @@
+#include "support/test_machine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+
+namespace testing_support {
+
+TempDir::TempDir() {
+  static std::mt19937_64 rng(static_cast<unsigned>(::getpid()) * 7919u + 17u);
+  for (;;) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("xmas93-test-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000000));
+    std::error_code ec;
+    if (std::filesystem::create_directory(path_, ec)) break;
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> TempDir::Read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool TempDir::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+TestMachine::TestMachine(target::MachineConfig config, bool useTempDir) {
+  if (useTempDir) config.directory = dir_.path();
+  machine_ = std::make_unique<target::Machine>(std::move(config), host_);
+  machine_->trace().KeepInMemory(true);
+  machine_->console().mirror = [this](std::string_view line) { consoleLines.emplace_back(line); };
+  installation_ = std::make_unique<target::MachineInstallation>(*machine_);
+}
+
+TestMachine::~TestMachine() {
+  installation_.reset();
+  machine_.reset();
+}
+
+int TestMachine::Run(const std::function<void()>& show) {
+  try {
+    show();
+  } catch (const target::ProgramExit& exit) {
+    machine_->console().FlushMirrorIfPending();
+    return exit.code;
+  }
+  machine_->console().FlushMirrorIfPending();
+  return -1;
+}
+
+std::vector<std::string> TestMachine::TraceCalls(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const auto& line : machine_->trace().lines()) {
+    if (line.call.rfind(prefix, 0) != 0) continue;
+    out.push_back(line.count > 1 ? line.call + " x" + std::to_string(line.count) : line.call);
+  }
+  return out;
+}
+
+double TestMachine::Type(double seconds, std::string_view text) {
+  const auto end = host_.input().AddTyping(Seconds(seconds), text);
+  return static_cast<double>(end) / 1e9;
+}
+
+void TestMachine::Tap(double seconds, const std::string& keyName, double holdSeconds) {
+  const auto key = target::KeyForName(keyName);
+  if (!key) throw std::invalid_argument("unknown key " + keyName);
+  host_.input().AddTap(Seconds(seconds), *key, Seconds(holdSeconds));
+}
+
+}  // namespace testing_support
