@@ -1,6 +1,9 @@
 #include "target/headless/headless_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,13 +14,41 @@
 #include "target/machine.h"
 #include "target/png_writer.h"
 #include "target/scanout.h"
+#include "target/video/video_writer.h"
 
 namespace target {
 namespace {
 
-// Shots are 4:3-corrected like the window: 320x200 and 720x400 both become 960x720... kept
-// simple: the native image scaled to 1600x1200.
+// Shots are 4:3-corrected like the window's screenshots: the native image scaled to 1600x1200.
 constexpr int kShotWidth = 1600, kShotHeight = 1200;
+
+// Long renders say how far they are: emulated time done and speed against the wall clock.
+class ProgressMeter {
+ public:
+  explicit ProgressMeter(bool enabled)
+      : enabled_(enabled), start_(std::chrono::steady_clock::now()), lastReport_(start_) {}
+  void Update(Nanoseconds emulated) {
+    if (!enabled_) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastReport_ < std::chrono::seconds(1)) return;
+    lastReport_ = now;
+    Report(emulated, now, "\r");
+  }
+  void Done(Nanoseconds emulated) {
+    if (enabled_) Report(emulated, std::chrono::steady_clock::now(), "\r"), std::fputc('\n', stderr);
+  }
+
+ private:
+  void Report(Nanoseconds emulated, std::chrono::steady_clock::time_point now, const char* lead) const {
+    const double wall = std::chrono::duration<double>(now - start_).count();
+    const double seconds = static_cast<double>(emulated) / kNanosecondsPerSecond;
+    std::fprintf(stderr, "%svideo: %.1f s of the show in %.1f s (%.0fx real time)", lead, seconds, wall,
+                 wall > 0 ? seconds / wall : 0.0);
+    std::fflush(stderr);
+  }
+  bool enabled_;
+  std::chrono::steady_clock::time_point start_, lastReport_;
+};
 
 }  // namespace
 
@@ -73,6 +104,34 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   };
   host.hasPendingWork = [&](const Machine&) { return nextShot < shots.size(); };
 
+  // The video takes every retrace's frame. A container with audio needs the run's WAV: the
+  // one asked for with --wav, or a temporary one beside the video. The audio of the run goes
+  // to wavPath, whichever it is.
+  std::unique_ptr<VideoWriter> video;
+  std::optional<std::string> wavPath = options.wavPath;
+  bool temporaryWav = false;
+  if (options.videoPath) {
+    video = std::make_unique<VideoWriter>();
+    std::string error;
+    if (!video->Open(*options.videoPath, error)) {
+      std::fprintf(stderr, "xmas93: %s\n", error.c_str());
+      return kExitCannotWrite;
+    }
+    if (video->wantsAudio() && !wavPath) {
+      wavPath = *options.videoPath + ".audio-part.wav";
+      temporaryWav = true;
+    }
+  }
+  ProgressMeter progress(video != nullptr);
+  auto shotsAtRetrace = std::move(host.onRetrace);
+  host.onRetrace = [&](Machine& m) {
+    shotsAtRetrace(m);
+    if (!video) return;
+    TakeFrame(m, frame);
+    video->AddFrame(frame);
+    progress.Update(m.nowNs());
+  };
+
   int code = 0;
   try {
     show();
@@ -84,6 +143,16 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   machine.trace().Flush();
   std::fflush(stdout);
   if (shotFailed && code == 0) code = kExitCannotWrite;
+  if (video) {
+    progress.Done(machine.nowNs());
+    std::string error;
+    const bool finished = video->Finish(wavPath, error);
+    if (temporaryWav) std::remove(wavPath->c_str());
+    if (!finished) {
+      std::fprintf(stderr, "xmas93: %s\n", error.c_str());
+      if (code == 0) code = kExitCannotWrite;
+    }
+  }
   return code;
 }
 

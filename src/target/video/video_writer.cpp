@@ -1,0 +1,207 @@
+#include "target/video/video_writer.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+extern char** environ;
+
+namespace target {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::optional<std::string> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+    const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+    if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
+
+// Runs a program with these arguments, no shell in between; optionally with a pipe to its
+// standard input. Returns the child's pid, or -1.
+pid_t Spawn(const std::vector<std::string>& args, int* stdinWrite) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  int fds[2] = {-1, -1};
+  if (stdinWrite) {
+    if (::pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+  }
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (stdinWrite) {
+    ::close(fds[0]);
+    if (rc != 0) {
+      ::close(fds[1]);
+      return -1;
+    }
+    *stdinWrite = fds[1];
+  }
+  return rc == 0 ? pid : -1;
+}
+
+bool WaitSucceeded(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool SameFrame(const Frame& a, const Frame& b) {
+  if (a.mode != b.mode || a.dac != b.dac) return false;
+  if (a.mode == VideoMode::kGraphics320x200) return a.pixels == b.pixels;
+  return a.text == b.text && a.cursorOn == b.cursorOn && a.cursorRow == b.cursorRow &&
+         a.cursorColumn == b.cursorColumn;
+}
+
+}  // namespace
+
+bool VideoWriter::FfmpegAvailable() { return FindProgram("ffmpeg").has_value(); }
+
+VideoWriter::~VideoWriter() {
+  if (out_) std::fclose(out_);
+  if (encoder_ > 0) WaitSucceeded(encoder_);
+  encoder_ = -1;
+}
+
+bool VideoWriter::Open(const std::string& path, std::string& error) {
+  path_ = path;
+  const std::string ext = Lower(std::filesystem::path(path).extension().string());
+  if (ext == ".y4m") {
+    container_ = Container::kY4m;
+    out_ = std::fopen(path.c_str(), "wb");
+    if (!out_) {
+      error = "cannot write the video " + path;
+      return false;
+    }
+    std::fprintf(out_, "YUV4MPEG2 W%d H%d F%d:%d Ip A1:1 C444\n", kVideoWidth, kVideoHeight,
+                 kVideoRateNumerator, kVideoRateDenominator);
+    return true;
+  }
+  if (ext != ".mkv" && ext != ".mp4") {
+    error = "the video must be .y4m, .mkv or .mp4: " + path;
+    return false;
+  }
+  container_ = ext == ".mkv" ? Container::kMkv : Container::kMp4;
+  const auto ffmpeg = FindProgram("ffmpeg");
+  if (!ffmpeg) {
+    error = "writing " + ext + " needs the ffmpeg program (Debian package ffmpeg); .y4m needs nothing";
+    return false;
+  }
+  videoOnlyPath_ = path + ".video-part" + ext;
+  std::vector<std::string> args = {*ffmpeg, "-loglevel", "error", "-y", "-f", "rawvideo",
+                                   "-pix_fmt", "rgb24", "-s", std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight),
+                                   "-framerate", std::to_string(kVideoRateNumerator) + "/" + std::to_string(kVideoRateDenominator),
+                                   "-i", "-"};
+  if (container_ == Container::kMkv) {
+    // Lossless: FFV1 on the RGB planes themselves.
+    args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-threads", "8", "-slices", "24", "-pix_fmt", "bgr0"});
+  } else {
+    // Near-lossless and widely playable: x264 4:4:4 at a very low CRF.
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "4", "-pix_fmt", "yuv444p"});
+  }
+  args.push_back(videoOnlyPath_);
+  int fd = -1;
+  encoder_ = Spawn(args, &fd);
+  if (encoder_ < 0) {
+    error = "cannot start ffmpeg";
+    return false;
+  }
+  out_ = ::fdopen(fd, "wb");
+  pipe_ = true;
+  return out_ != nullptr;
+}
+
+void VideoWriter::AddFrame(const Frame& frame) {
+  if (!out_) return;
+  // Long waits repeat one picture hundreds of times: convert it once.
+  if (!haveLast_ || !SameFrame(frame, last_)) {
+    scaler_.Scale(frame, rgb_);
+    const std::size_t n = rgb_.size();
+    if (container_ == Container::kY4m) {
+      planes_.resize(3 * n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const int r = static_cast<int>((rgb_[i] >> 16) & 255), g = static_cast<int>((rgb_[i] >> 8) & 255),
+                  b = static_cast<int>(rgb_[i] & 255);
+        // BT.601, studio range, as players expect of a plain YUV stream.
+        planes_[i] = static_cast<std::uint8_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
+        planes_[n + i] = static_cast<std::uint8_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+        planes_[2 * n + i] = static_cast<std::uint8_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
+      }
+    } else {
+      planes_.resize(3 * n);
+      for (std::size_t i = 0; i < n; ++i) {
+        planes_[3 * i] = static_cast<std::uint8_t>(rgb_[i] >> 16);
+        planes_[3 * i + 1] = static_cast<std::uint8_t>(rgb_[i] >> 8);
+        planes_[3 * i + 2] = static_cast<std::uint8_t>(rgb_[i]);
+      }
+    }
+    last_ = frame;
+    haveLast_ = true;
+  }
+  WriteFrameBytes();
+  ++frames_;
+}
+
+void VideoWriter::WriteFrameBytes() {
+  if (container_ == Container::kY4m) std::fputs("FRAME\n", out_);
+  std::fwrite(planes_.data(), 1, planes_.size(), out_);
+}
+
+bool VideoWriter::Finish(const std::optional<std::string>& wavPath, std::string& error) {
+  if (!out_) return false;
+  const bool written = std::fflush(out_) == 0 && !std::ferror(out_);
+  std::fclose(out_);
+  out_ = nullptr;
+  if (!pipe_) {
+    if (!written) error = "cannot write the video " + path_;
+    return written;
+  }
+  const bool encoded = WaitSucceeded(encoder_);
+  encoder_ = -1;
+  if (!written || !encoded) {
+    error = "ffmpeg could not encode " + path_;
+    std::filesystem::remove(videoOnlyPath_);
+    return false;
+  }
+  std::error_code ec;
+  if (!wavPath) {
+    std::filesystem::rename(videoOnlyPath_, path_, ec);
+    if (ec) error = "cannot write the video " + path_;
+    return !ec;
+  }
+  const auto ffmpeg = FindProgram("ffmpeg");
+  std::vector<std::string> args = {*ffmpeg, "-loglevel", "error", "-y", "-i", videoOnlyPath_, "-i", *wavPath,
+                                   "-map", "0:v", "-map", "1:a", "-c:v", "copy"};
+  if (container_ == Container::kMkv) args.insert(args.end(), {"-c:a", "flac"});
+  else args.insert(args.end(), {"-c:a", "aac", "-b:a", "256k"});
+  args.push_back(path_);
+  const pid_t mux = Spawn(args, nullptr);
+  const bool muxed = mux > 0 && WaitSucceeded(mux);
+  std::filesystem::remove(videoOnlyPath_, ec);
+  if (!muxed) error = "ffmpeg could not add the audio to " + path_;
+  return muxed;
+}
+
+}  // namespace target
