@@ -1,0 +1,3 @@
+#include "scenes/main_scene.h"
+
+void MainScene() {}

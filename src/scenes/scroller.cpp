@@ -1,0 +1,4 @@
+#include "scenes/scroller.h"
+
+void ScrollerInit() {}
+void ScrollerStep() {}
