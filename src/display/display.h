@@ -53,6 +53,10 @@ std::string_view FirstParameter();
 // "Runtime error NNN at SSSS:OOOO." on the console, then ends with NNN as the exit code.
 // The location is a 32-bit code of the failing call site, shown as two hex groups.
 [[noreturn]] void FatalErrorReport(std::uint16_t errorNumber, std::uint32_t location);
+// Installs the procedure that runs just before the program ends through EndProgram,
+// FatalErrorReport or a noticed break request (nullptr: none). It runs at most once; a scene
+// that owns something the end must release (the music) installs it and takes it out again.
+void SetExitProcedure(void (*procedure)());
 // Adds one line to the machine's call trace for a show-level operation (for example
 // `UnpackFile "DATA1" "Picture.Dat"`). Costs no emulated time; does nothing when not tracing.
 void TraceCall(std::string_view nameAndArguments);

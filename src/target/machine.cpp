@@ -90,7 +90,16 @@ std::uint16_t Machine::Random(std::uint16_t below) {
   return static_cast<std::uint16_t>((static_cast<std::uint64_t>(randomSeed_) * below) >> 32);
 }
 
+void Machine::RunExitProcedure() {
+  void (*procedure)() = exitProcedure_;
+  exitProcedure_ = nullptr;
+  if (procedure == nullptr) return;
+  TraceCall("ExitProcedure");
+  procedure();
+}
+
 void Machine::EndWithBreak() {
+  RunExitProcedure();
   keyboard_.ClearBreak();
   console_.Write("^C\r\n");
   throw ProgramExit{255};

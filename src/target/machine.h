@@ -81,8 +81,12 @@ class Machine {
   void SeedRandom();
   std::uint32_t TimeOfDayHundredths() const;
 
-  // The break flag noticed: "^C", a line break, exit code 255.
+  // The break flag noticed: the show's exit procedure, "^C", a line break, exit code 255.
   [[noreturn]] void EndWithBreak();
+  // The show's exit procedure (display.h SetExitProcedure): taken out before it runs, so it
+  // runs at most once even when it ends the program itself.
+  void SetExitProcedure(void (*procedure)()) { exitProcedure_ = procedure; }
+  void RunExitProcedure();
   void TraceCall(std::string call) {
     if (trace_.enabled()) trace_.Record(nowMicroseconds(), std::move(call));
   }
@@ -101,6 +105,7 @@ class Machine {
   Retrace retrace_;
   std::uint64_t retraceIndex_ = 0;
   std::uint32_t randomSeed_ = 0;
+  void (*exitProcedure_)() = nullptr;
 };
 
 // The machine the show's calls reach. Front ends and tests install one for a run.

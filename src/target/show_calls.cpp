@@ -173,8 +173,15 @@ std::string_view FirstParameter() {
   return parameters.empty() ? std::string_view{} : std::string_view{parameters.front()};
 }
 
+void SetExitProcedure(void (*procedure)()) {
+  Machine& m = CurrentMachine();
+  m.TraceCall(procedure != nullptr ? "SetExitProcedure" : "SetExitProcedure none");
+  m.SetExitProcedure(procedure);
+}
+
 void EndProgram(std::uint8_t exitCode) {
   Machine& m = CurrentMachine();
+  m.RunExitProcedure();
   m.TraceCall("EndProgram " + Num(exitCode));
   m.console().FlushMirrorIfPending();
   throw target::ProgramExit{exitCode};
@@ -182,6 +189,7 @@ void EndProgram(std::uint8_t exitCode) {
 
 void FatalErrorReport(std::uint16_t errorNumber, std::uint32_t location) {
   Machine& m = CurrentMachine();
+  m.RunExitProcedure();
   char line[64];
   std::snprintf(line, sizeof line, "Runtime error %03u at %04X:%04X.", errorNumber % 1000u,
                 static_cast<unsigned>(location >> 16), static_cast<unsigned>(location & 0xFFFF));
