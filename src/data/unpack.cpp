@@ -1,81 +1,93 @@
 #include "data/unpack.h"
 
 #include <cstdint>
-#include <string>
 
+#include "data/call_trace.h"
 #include "display/display.h"
 
 namespace {
 
+// Where a failure is reported from: segment 0020h, one offset per kind of call.
 constexpr std::uint32_t kUnpackSite = 0x0020'0000;
-constexpr std::uint16_t kBufferBytes = 512;  // like a runtime's file buffer
-constexpr std::uint8_t kMarker = 0xFE;
-constexpr std::uint8_t kPastEnd = 0x1A;      // what a read beyond the end returns
+constexpr std::uint32_t kOpenSite = 0x0010, kSizeSite = 0x0020, kCreateSite = 0x0030,
+                        kReadSite = 0x0040, kWriteSite = 0x0050, kCloseInSite = 0x0060,
+                        kCloseOutSite = 0x0070;
+
+// A runtime's file buffer each way: the format is read a byte at a time, and a DOS call per
+// byte would cost 100 us of emulated time each.
+constexpr std::uint16_t kBufferBytes = 512;
+constexpr std::uint8_t kRunMarker = 0xFE;
+constexpr std::uint8_t kCountContinues = 0xFF;
+constexpr std::uint8_t kPastEndByte = 0x1A;
 
 void Check(std::uint16_t error, std::uint32_t site) {
   if (error != kDosOk) FatalErrorReport(error, kUnpackSite + site);
 }
 
+DosHandle inHandle = 0, outHandle = 0;
 std::uint8_t inBuffer[kBufferBytes];
 std::uint16_t inFill = 0, inPos = 0;
 bool inAtEnd = false;
 std::uint8_t outBuffer[kBufferBytes];
 std::uint16_t outFill = 0;
 
-std::uint8_t ReadByte(DosHandle in) {
+std::uint8_t ReadPackedByte() {
   if (inPos == inFill && !inAtEnd) {
-    Check(DosRead(in, inBuffer, kBufferBytes, inFill), 2);
+    Check(DosRead(inHandle, inBuffer, kBufferBytes, inFill), kReadSite);
     inPos = 0;
     inAtEnd = inFill == 0;
   }
-  if (inPos == inFill) return kPastEnd;  // stays at the end: every further read gives 1Ah
+  if (inPos == inFill) return kPastEndByte;  // and stays at the end: every later read is 1Ah
   return inBuffer[inPos++];
 }
 
-void FlushOutput(DosHandle out) {
-  if (outFill > 0) Check(DosWrite(out, outBuffer, outFill), 3);
+void FlushPlain() {
+  if (outFill > 0) Check(DosWrite(outHandle, outBuffer, outFill), kWriteSite);
   outFill = 0;
 }
 
-void WriteByte(DosHandle out, std::uint8_t b) {
+void WritePlainByte(std::uint8_t b) {
   outBuffer[outFill++] = b;
-  if (outFill == kBufferBytes) FlushOutput(out);
+  if (outFill == kBufferBytes) FlushPlain();
 }
 
 }  // namespace
 
 void UnpackFile(std::string_view packedName, std::string_view plainName) {
-  TraceCall("UnpackFile \"" + std::string(packedName) + "\" \"" + std::string(plainName) + "\"");
-  DosHandle in = 0, out = 0;
-  Check(DosOpenRead(packedName, in), 0);
-  std::uint32_t size = 0;
-  Check(DosFileSize(in, size), 0);
-  std::int32_t ByteBudget = static_cast<std::int32_t>(size);
-  Check(DosCreate(plainName, out), 1);
-  inFill = inPos = 0;
+  TraceFileCall("UnpackFile", packedName, plainName);
+  inFill = inPos = outFill = 0;
   inAtEnd = false;
-  outFill = 0;
+
+  Check(DosOpenRead(packedName, inHandle), kOpenSite);
+  std::uint32_t packedSize = 0;
+  Check(DosFileSize(inHandle, packedSize), kSizeSite);
+  // Signed, as the show keeps it: a size above 2 GiB would start below zero and stop after
+  // the first item. No such file fits the show's disk.
+  std::int32_t ByteBudget = static_cast<std::int32_t>(packedSize);
+  Check(DosCreate(plainName, outHandle), kCreateSite);
+
   // The budget test follows the item, so the first item is read even from an empty file.
   do {
-    const std::uint8_t b = ReadByte(in);
-    --ByteBudget;
-    if (b != kMarker) {
-      WriteByte(out, b);
-      continue;
+    const std::uint8_t b = ReadPackedByte();
+    ByteBudget -= 1;
+    if (b != kRunMarker) {
+      WritePlainByte(b);
+    } else {
+      std::uint8_t c = ReadPackedByte();
+      ByteBudget -= 1;
+      std::uint32_t count = c;
+      while (c == kCountContinues) {
+        c = ReadPackedByte();
+        ByteBudget -= 1;
+        count += c;  // unsigned 32-bit: wraps only after 16 million FFh bytes
+      }
+      const std::uint8_t v = ReadPackedByte();
+      ByteBudget -= 1;
+      for (std::uint32_t k = 0; k < count; ++k) WritePlainByte(v);
     }
-    std::uint8_t c = ReadByte(in);
-    --ByteBudget;
-    std::uint32_t count = c;
-    while (c == 0xFF) {
-      c = ReadByte(in);
-      --ByteBudget;
-      count += c;
-    }
-    const std::uint8_t v = ReadByte(in);
-    --ByteBudget;
-    for (std::uint32_t k = 0; k < count; ++k) WriteByte(out, v);
   } while (ByteBudget > 0);
-  FlushOutput(out);
-  Check(DosClose(in), 4);
-  Check(DosClose(out), 5);
+
+  FlushPlain();
+  Check(DosClose(inHandle), kCloseInSite);
+  Check(DosClose(outHandle), kCloseOutSite);
 }
