@@ -25,18 +25,6 @@ std::uint16_t FlakeOffset(int flake) {
   return static_cast<std::uint16_t>(320u * FlakeY[flake] + FlakeX[flake]);
 }
 
-void MoveFlake(int flake) {
-  const std::uint16_t down = RandomBelow(4);
-  const std::uint16_t across = static_cast<std::uint16_t>(RandomBelow(4) - 2);
-  if (FrameBuffer[FlakeOffset(flake)] == kSnowColour) FrameBuffer[FlakeOffset(flake)] = kBlack;
-  FlakeY[flake] = static_cast<std::uint16_t>(FlakeY[flake] + down);
-  FlakeX[flake] = static_cast<std::uint16_t>(FlakeX[flake] + across);
-  if (FrameBuffer[FlakeOffset(flake)] == kBlack) FrameBuffer[FlakeOffset(flake)] = kSnowColour;
-  // The restart comes after the drawing, and the next erase looks at row 0: what the flake drew
-  // on rows 188 to 190 stays behind as the pile.
-  if (FlakeY[flake] > kLastRow) FlakeY[flake] = 0;
-}
-
 void ActOnKey(std::uint8_t key) {
   switch (key) {
     case '+':
@@ -60,6 +48,18 @@ void ActOnKey(std::uint8_t key) {
 }
 
 }  // namespace
+
+void MoveFlake(int flake) {
+  const std::uint16_t down = RandomBelow(4);
+  const std::uint16_t across = static_cast<std::uint16_t>(RandomBelow(4) - 2);
+  if (FrameBuffer[FlakeOffset(flake)] == kSnowColour) FrameBuffer[FlakeOffset(flake)] = kBlack;
+  FlakeY[flake] = static_cast<std::uint16_t>(FlakeY[flake] + down);
+  FlakeX[flake] = static_cast<std::uint16_t>(FlakeX[flake] + across);
+  if (FrameBuffer[FlakeOffset(flake)] == kBlack) FrameBuffer[FlakeOffset(flake)] = kSnowColour;
+  // The restart comes after the drawing, and the next erase looks at row 0: what the flake drew
+  // on rows 188 to 190 stays behind as the pile.
+  if (FlakeY[flake] > kLastRow) FlakeY[flake] = 0;
+}
 
 void PlaceFlakes() {
   for (int flake = 1; flake <= kFlakes; ++flake) {

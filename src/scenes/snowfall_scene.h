@@ -22,5 +22,8 @@ void SnowfallLoop(std::int16_t initialDelay);
 // Chooses 200 black positions in columns 10..299 of rows 40..199, draws the flakes and the two
 // marker pixels.
 void PlaceFlakes();
+// One flake's part of a pass: erase its pixel if it is snow, step, draw over black, and back to
+// row 0 once past row 187.
+void MoveFlake(int flake);
 // Every black pixel becomes snow, row 199 up to row 0, waiting `pause` ms after each pixel.
 void SnowFill(std::uint16_t pause);
