@@ -13,6 +13,10 @@ void Keyboard::Release(std::uint8_t makeCode) {
   down_[makeCode & 0x7F] = false;
 }
 
+void Keyboard::AddKeystroke(Keystroke keystroke) {
+  if (buffer_.size() < kKeystrokeBufferSize) buffer_.push_back(keystroke);
+}
+
 void Keyboard::RequestBreak(std::uint8_t makeCode, Keystroke keystroke) {
   Press(makeCode, true, keystroke);
   break_ = true;

@@ -42,6 +42,9 @@ class Keyboard {
   // joins the buffer (dropped when 15 already wait, as the BIOS does).
   void Press(std::uint8_t makeCode, bool givesKeystroke, Keystroke keystroke);
   void Release(std::uint8_t makeCode);
+  // A keystroke that arrives apart from its key's press (the window's text input gives the
+  // character after the key went down); dropped like any other when the buffer is full.
+  void AddKeystroke(Keystroke keystroke);
   // Ctrl-Break or Ctrl-C: sets the break flag; the BIOS also stores an empty keystroke so that
   // a program waiting for a key wakes up.
   void RequestBreak(std::uint8_t makeCode, Keystroke keystroke);

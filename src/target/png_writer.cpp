@@ -7,20 +7,19 @@
 
 namespace target {
 
-bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
+bool WritePng(std::FILE* f, int width, int height, const std::vector<std::uint32_t>& argb) {
+  if (!f || width <= 0 || height <= 0 ||
+      argb.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return false;
   }
   std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
     return false;
   }
   png_init_io(png, f);
@@ -39,7 +38,14 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+  return std::fflush(f) == 0 && !std::ferror(f);
+}
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& argb) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = WritePng(f, width, height, argb);
+  return std::fclose(f) == 0 && written;
 }
 
 std::vector<std::uint32_t> ScaleImage(const std::vector<std::uint32_t>& src, int w, int h, int ow,

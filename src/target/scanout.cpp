@@ -16,6 +16,8 @@ constexpr std::array<std::uint8_t, 64> MakeLevelTable() {
 constexpr std::array<std::uint8_t, 64> kLevel8 = MakeLevelTable();
 
 constexpr int kCursorBlinkFrames = 16;  // on for 16 frames, off for 16
+// The mode-3 cursor as the BIOS sets it for a 16-line cell: scan lines 13 and 14.
+constexpr int kCursorFirstLine = 13, kCursorLastLine = 14;
 
 std::uint32_t Argb(const DacTable& dac, int entry) {
   return 0xFF000000u | (std::uint32_t{kLevel8[dac[3 * entry] & 63]} << 16) |
@@ -66,11 +68,13 @@ void FrameToArgb(const Frame& f, std::vector<std::uint32_t>& out) {
       const std::uint16_t cell = f.text[row * kTextColumns + col];
       const int ch = cell & 0xFF;
       const int attr = cell >> 8;
-      const std::uint32_t fg = colours[attr & 15], bg = colours[(attr >> 4) & 7];
+      // Blinking is off, so bit 7 of the attribute selects the bright backgrounds instead.
+      const std::uint32_t fg = colours[attr & 15], bg = colours[(attr >> 4) & 15];
       const bool lineGraphics = ch >= 0xC0 && ch <= 0xDF;  // the 9th column repeats the 8th
       for (int y = 0; y < 16; ++y) {
         std::uint8_t bits = kCp437Font8x16[ch * 16 + y];
-        const bool cursorLine = f.cursorOn && row == f.cursorRow && col == f.cursorColumn && y >= 14;
+        const bool cursorLine = f.cursorOn && row == f.cursorRow && col == f.cursorColumn &&
+                                y >= kCursorFirstLine && y <= kCursorLastLine;
         std::uint32_t* p = &out[static_cast<std::size_t>(row * 16 + y) * 720 + col * 9];
         for (int x = 0; x < 8; ++x) p[x] = (cursorLine || (bits & (0x80 >> x))) ? fg : bg;
         p[8] = (cursorLine || (lineGraphics && (bits & 1))) ? fg : bg;

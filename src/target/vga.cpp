@@ -29,22 +29,22 @@ DacTable MakeGraphicsPalette() {
   // 16..31: a grey ramp.
   static constexpr int kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
   for (int i = 0; i < 16; ++i) set(16 + i, kGreys[i], kGreys[i], kGreys[i]);
-  // 32..247: 24 hues around the colour wheel, at three saturations and three intensities.
-  struct Level { int high, mid1, mid2, mid3, low; };
-  static constexpr Level kLevels[9] = {
-      {63, 16, 31, 47, 0},  {63, 39, 47, 55, 31}, {63, 45, 49, 54, 45},
-      {28, 7, 14, 21, 0},   {28, 14, 17, 21, 14}, {28, 20, 22, 24, 20},
-      {16, 4, 8, 12, 0},    {16, 8, 10, 12, 8},   {16, 11, 12, 13, 11}};
+  // 32..247: nine blocks of 24 hues, three saturations at each of three intensities. Each
+  // block walks the colour wheel blue -> magenta -> red -> yellow -> green -> cyan -> blue on
+  // its own five levels, from the least of the three components to the greatest.
+  static constexpr int kBlockLevels[9][5] = {
+      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   int index = 32;
-  for (const Level& lv : kLevels) {
-    const int ramp[4] = {lv.low, lv.mid1, lv.mid2, lv.mid3};
-    // Blue -> magenta -> red -> yellow -> green -> cyan -> blue, in steps of four.
-    for (int k = 0; k < 4; ++k) set(index++, k == 0 ? lv.low : ramp[k], lv.low, lv.high);
-    for (int k = 0; k < 4; ++k) set(index++, lv.high, lv.low, k == 0 ? lv.high : ramp[4 - k]);
-    for (int k = 0; k < 4; ++k) set(index++, lv.high, k == 0 ? lv.low : ramp[k], lv.low);
-    for (int k = 0; k < 4; ++k) set(index++, k == 0 ? lv.high : ramp[4 - k], lv.high, lv.low);
-    for (int k = 0; k < 4; ++k) set(index++, lv.low, lv.high, k == 0 ? lv.low : ramp[k]);
-    for (int k = 0; k < 4; ++k) set(index++, lv.low, k == 0 ? lv.high : ramp[4 - k], lv.high);
+  for (const auto& lv : kBlockLevels) {
+    const int lo = lv[0], hi = lv[4];
+    for (int k = 0; k < 4; ++k) set(index++, lv[k], lo, hi);      // blue, rising red
+    for (int k = 0; k < 4; ++k) set(index++, hi, lo, lv[4 - k]);  // magenta, falling blue
+    for (int k = 0; k < 4; ++k) set(index++, hi, lv[k], lo);      // red, rising green
+    for (int k = 0; k < 4; ++k) set(index++, lv[4 - k], hi, lo);  // yellow, falling red
+    for (int k = 0; k < 4; ++k) set(index++, lo, hi, lv[k]);      // green, rising blue
+    for (int k = 0; k < 4; ++k) set(index++, lo, lv[4 - k], hi);  // cyan, falling green
   }
   // 248..255 stay black.
   return p;

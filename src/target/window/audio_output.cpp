@@ -1,0 +1,67 @@
+#include "target/window/audio_output.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+#include "target/kit/kit.h"
+
+namespace target {
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = kHostAudioRate / 50;  // 20 ms
+
+// The kit gains its host stream in its own time; until then the window plays silence.
+template <typename Kit>
+concept KitRendersHostAudio = requires(Kit& kit, std::int16_t* out, int frames) {
+  kit.RenderHostAudio(out, frames);
+};
+
+template <typename Kit>
+void PullHostAudio(Kit& kit, std::int16_t* out, int frames) {
+  if constexpr (KitRendersHostAudio<Kit>) {
+    kit.RenderHostAudio(out, frames);
+  } else {
+    std::fill_n(out, frames * kChannels, std::int16_t{0});
+  }
+}
+
+}  // namespace
+
+AudioOutput::AudioOutput(SoundKit& kit) : kit_(kit) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "xmas93: no audio device (%s); running silently\n", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = kHostAudioRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = kChannels;
+  wanted.samples = kBufferFrames;
+  wanted.callback = &AudioOutput::Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  // No changes allowed: SDL converts to whatever the device wants.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device_ == 0) {
+    std::fprintf(stderr, "xmas93: no audio device (%s); running silently\n", SDL_GetError());
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioOutput::~AudioOutput() { Close(); }
+
+void AudioOutput::Close() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
+void AudioOutput::Callback(void* self, Uint8* stream, int length) {
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  const int frames = length / static_cast<int>(sizeof(std::int16_t) * kChannels);
+  PullHostAudio(static_cast<AudioOutput*>(self)->kit_, out, frames);
+}
+
+}  // namespace target

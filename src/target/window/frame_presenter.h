@@ -1,0 +1,47 @@
+// Shows frames in the window: the native image (320x200 or 720x400) enlarged by a whole
+// factor with nearest neighbour, then filtered linearly into the largest 4:3 area of the
+// window's pixels (high-DPI aware), black around it.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "target/scanout.h"
+
+namespace target {
+
+class FramePresenter {
+ public:
+  explicit FramePresenter(SDL_Renderer* renderer);
+  ~FramePresenter();
+  FramePresenter(const FramePresenter&) = delete;
+  FramePresenter& operator=(const FramePresenter&) = delete;
+
+  void Show(const Frame& frame);  // converts and uploads; drawn by the next Draw
+  void Draw();
+  // The renderer lost its textures (a device reset): make them again from the last frame.
+  void Recreate();
+
+  bool hasFrame() const { return hasFrame_; }
+  const Frame& frame() const { return frame_; }
+
+ private:
+  void DestroyTextures();
+  bool EnsureNative(int width, int height);
+  bool EnsurePrescaled(int width, int height);
+
+  SDL_Renderer* renderer_;
+  SDL_Texture* native_ = nullptr;
+  SDL_Texture* prescaled_ = nullptr;
+  int nativeWidth_ = 0, nativeHeight_ = 0;
+  int prescaledWidth_ = 0, prescaledHeight_ = 0;
+  int maxTextureSize_ = 4096;
+  bool targetsSupported_ = false;
+  Frame frame_;
+  bool hasFrame_ = false;
+  std::vector<std::uint32_t> argb_;
+};
+
+}  // namespace target

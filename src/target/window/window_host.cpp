@@ -1,0 +1,51 @@
+#include "target/window/window_host.h"
+
+#include <cstdio>
+
+namespace target {
+
+WindowHost::WindowHost(InputLink& input, FrameMailbox& frames)
+    : WindowHost(input, frames,
+                 WallPacer(WallPacer::Hooks{[] { return WallPacer::Clock::now(); },
+                                            [&input](WallPacer::Clock::time_point t) { input.SleepUntil(t); }})) {}
+
+WindowHost::WindowHost(InputLink& input, FrameMailbox& frames, WallPacer pacer)
+    : input_(input), frames_(frames), pacer_(std::move(pacer)) {}
+
+void WindowHost::DeliverAndCheckQuit(Machine& machine) {
+  if (input_.quitRequested()) throw ProgramExit{255};
+  input_.DeliverTo(machine.keyboard());
+}
+
+void WindowHost::OnRetrace(Machine& machine) {
+  DeliverAndCheckQuit(machine);
+  pacer_.Pace(machine.nowNs(), !polling_);
+  DeliverAndCheckQuit(machine);
+  TakeFrame(machine, frame_);
+  frames_.Publish(frame_);
+}
+
+void WindowHost::OnTimeAdvanced(Machine& machine) {
+  DeliverAndCheckQuit(machine);
+  pacer_.Pace(machine.nowNs(), !polling_);
+  polling_ = false;
+  DeliverAndCheckQuit(machine);
+}
+
+void WindowHost::WaitForInput(Machine& machine) {
+  DeliverAndCheckQuit(machine);
+  if (machine.keyboard().keyWaiting() || machine.keyboard().breakRequested()) return;
+  // Let the display run on (cursor blink, frames) until a key comes; the pacer's sleep wakes
+  // early when one does.
+  polling_ = true;
+  machine.AdvanceTo(machine.NextRetraceNs());
+}
+
+void WindowHost::OnKeyboardIdle(Machine&) { polling_ = true; }
+
+void WindowHost::OnErrorLine(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace target

@@ -1,0 +1,39 @@
+// The window front end's host, on the show's thread: delivers the keys the main thread
+// queued, paces emulated time to the wall clock, hands each retrace's frame to the main
+// thread, and ends the show at once when the window closes (as a break does: 255).
+#pragma once
+
+#include "target/machine.h"
+#include "target/scanout.h"
+#include "target/window/frame_mailbox.h"
+#include "target/window/input_link.h"
+#include "target/window/wall_pacer.h"
+
+namespace target {
+
+class WindowHost : public Host {
+ public:
+  WindowHost(InputLink& input, FrameMailbox& frames);
+  WindowHost(InputLink& input, FrameMailbox& frames, WallPacer pacer);
+
+  void OnRetrace(Machine& machine) override;
+  void OnTimeAdvanced(Machine& machine) override;
+  void WaitForInput(Machine& machine) override;
+  void OnKeyboardIdle(Machine& machine) override;
+  void OnErrorLine(std::string_view line) override;
+
+  const WallPacer& pacer() const { return pacer_; }
+
+ private:
+  void DeliverAndCheckQuit(Machine& machine);
+
+  InputLink& input_;
+  FrameMailbox& frames_;
+  WallPacer pacer_;
+  Frame frame_;
+  // The show polled an empty keyboard since the last pacing: nothing is timed to the moment,
+  // so the pacer sleeps without spinning (a polling loop must not burn a core).
+  bool polling_ = false;
+};
+
+}  // namespace target

@@ -1,0 +1,250 @@
+#include "target/window/window_run.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "target/kit/kit.h"
+#include "target/machine.h"
+#include "target/window/audio_output.h"
+#include "target/window/frame_presenter.h"
+#include "target/window/screenshot.h"
+#include "target/window/sdl_keys.h"
+#include "target/window/window_host.h"
+
+namespace target {
+namespace {
+
+constexpr int kDefaultWidth = 1280, kDefaultHeight = 960;
+constexpr int kScaleUnitWidth = 320, kScaleUnitHeight = 240;  // --scale N: N times this
+
+[[nodiscard]] int NoDisplay(const char* what) {
+  std::fprintf(stderr, "xmas93: no display available (%s: %s); try --headless\n", what, SDL_GetError());
+  return kExitNoDisplay;
+}
+
+// Owns SDL's window, renderer and the subsystems for one run.
+struct SdlSession {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~SdlSession() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+class WindowLoop {
+ public:
+  WindowLoop(SdlSession& sdl, InputLink& input, FrameMailbox& frames, std::filesystem::path shotDir,
+             Uint32 showEndedEvent, int windowWidth, int windowHeight)
+      : sdl_(sdl), input_(input), frames_(frames), presenter_(sdl.renderer), keys_(input),
+        shotDir_(std::move(shotDir)), showEndedEvent_(showEndedEvent),
+        windowedWidth_(windowWidth), windowedHeight_(windowHeight) {}
+
+  // Runs until the window closes (the show still running: returns true) or the show has
+  // ended and the viewer dismisses its last screen.
+  bool Run(const std::atomic<bool>& showEnded, const std::atomic<int>& showExitCode);
+
+ private:
+  void Handle(const SDL_Event& e);
+  void HandleKeyDown(const SDL_KeyboardEvent& k);
+  void ToggleFullScreen();
+  void Screenshot();
+
+  SdlSession& sdl_;
+  InputLink& input_;
+  FrameMailbox& frames_;
+  FramePresenter presenter_;
+  SdlKeyTranslator keys_;
+  std::filesystem::path shotDir_;
+  Uint32 showEndedEvent_;
+  int windowedWidth_, windowedHeight_;
+  bool closed_ = false;
+  bool ended_ = false;
+  bool dismissed_ = false;
+  bool dirty_ = true;
+  Frame incoming_;
+};
+
+bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>& showExitCode) {
+  while (!closed_ && !dismissed_) {
+    SDL_Event e;
+    // Frames arrive as events too, so this sleeps until there is something to do.
+    if (SDL_WaitEventTimeout(&e, 100)) {
+      Handle(e);
+      while (SDL_PollEvent(&e)) Handle(e);
+    }
+    if (!ended_ && showEnded.load()) {
+      ended_ = true;
+      const std::string title = "xmas93 (ended with exit code " + std::to_string(showExitCode.load()) +
+                                "; press a key or close the window)";
+      SDL_SetWindowTitle(sdl_.window, title.c_str());
+    }
+    if (frames_.TakeNewest(incoming_)) {
+      presenter_.Show(incoming_);
+      dirty_ = true;
+    }
+    if (dirty_) {
+      presenter_.Draw();
+      SDL_RenderPresent(sdl_.renderer);  // waits for the host's vsync where there is one
+      dirty_ = false;
+    }
+  }
+  return closed_ && !ended_;
+}
+
+void WindowLoop::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(e.key);
+      break;
+    case SDL_KEYUP:
+      if (!ended_) keys_.KeyUp(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (!ended_) keys_.TextInput(e.text.text, static_cast<std::uint16_t>(SDL_GetModState()));
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.FocusLost();
+      dirty_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      presenter_.Recreate();
+      dirty_ = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      dirty_ = true;
+      break;
+    default:
+      if (e.type == showEndedEvent_) dirty_ = true;
+      break;
+  }
+}
+
+void WindowLoop::HandleKeyDown(const SDL_KeyboardEvent& k) {
+  const SDL_Scancode sc = k.keysym.scancode;
+  const bool alt = (k.keysym.mod & KMOD_ALT) != 0, ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+  // The front end's own keys never reach the machine.
+  if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+    if (!k.repeat) ToggleFullScreen();
+    return;
+  }
+  if (sc == SDL_SCANCODE_PRINTSCREEN || (ctrl && sc == SDL_SCANCODE_F5)) {
+    if (!k.repeat) Screenshot();
+    return;
+  }
+  if (ended_) {
+    const bool modifier = k.keysym.sym == SDLK_LCTRL || k.keysym.sym == SDLK_RCTRL || k.keysym.sym == SDLK_LSHIFT ||
+                          k.keysym.sym == SDLK_RSHIFT || k.keysym.sym == SDLK_LALT || k.keysym.sym == SDLK_RALT;
+    if (!k.repeat && !modifier) dismissed_ = true;
+    return;
+  }
+  keys_.KeyDown(k);
+}
+
+void WindowLoop::ToggleFullScreen() {
+  if (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN) {
+    SDL_SetWindowFullscreen(sdl_.window, 0);
+    SDL_SetWindowSize(sdl_.window, windowedWidth_, windowedHeight_);
+  } else {
+    SDL_GetWindowSize(sdl_.window, &windowedWidth_, &windowedHeight_);
+    SDL_SetWindowFullscreen(sdl_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  dirty_ = true;
+}
+
+void WindowLoop::Screenshot() {
+  if (!presenter_.hasFrame()) {
+    std::fprintf(stderr, "xmas93: no picture to save yet\n");
+    return;
+  }
+  if (const auto name = SaveNumberedScreenshot(presenter_.frame(), shotDir_)) {
+    std::printf("xmas93: screenshot %s\n", name->c_str());
+    std::fflush(stdout);
+  } else {
+    std::fprintf(stderr, "xmas93: cannot write a screenshot into %s\n", shotDir_.c_str());
+  }
+}
+
+}  // namespace
+
+int RunWindow(const Options& options, const std::function<void()>& show) {
+  std::error_code ec;
+  const std::filesystem::path startDir = std::filesystem::current_path(ec);
+
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const int code = NoDisplay("video");
+    SDL_Quit();
+    return code;
+  }
+  SdlSession sdl;
+  const int width = options.scale > 0 ? options.scale * kScaleUnitWidth : kDefaultWidth;
+  const int height = options.scale > 0 ? options.scale * kScaleUnitHeight : kDefaultHeight;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl.window = SDL_CreateWindow("xmas93", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!sdl.window) return NoDisplay("window");
+  // Vsync is asked for; a renderer without it still works (frames then come as they are made).
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  if (!sdl.renderer) return NoDisplay("renderer");
+  SDL_StartTextInput();
+
+  const Uint32 firstEvent = SDL_RegisterEvents(2);
+  const Uint32 frameEvent = firstEvent, showEndedEvent = firstEvent + 1;
+  auto pushEvent = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  };
+
+  InputLink input;
+  FrameMailbox frames([&] { pushEvent(frameEvent); });
+  WindowHost host(input, frames);
+  Machine machine(options.machine, host);
+  if (options.tracePath && !machine.trace().OpenFile(*options.tracePath)) {
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    return kExitCannotWrite;
+  }
+  MachineInstallation installed(machine);
+  AudioOutput audio(machine.kit());
+
+  std::atomic<bool> showEnded{false};
+  std::atomic<int> exitCode{0};
+  std::thread showThread([&] {
+    int code = 0;
+    try {
+      show();
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
+      code = kExitInternal;
+    }
+    exitCode.store(code);
+    showEnded.store(true);
+    pushEvent(showEndedEvent);
+  });
+
+  WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height);
+  if (loop.Run(showEnded, exitCode)) input.RequestQuit();  // closed mid-show: end it like a break
+  showThread.join();
+
+  audio.Close();
+  machine.kit().Stop();
+  machine.console().FlushMirrorIfPending();
+  machine.trace().Flush();
+  return exitCode.load();
+}
+
+}  // namespace target
