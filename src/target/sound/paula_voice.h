@@ -1,0 +1,65 @@
+// One Amiga audio channel as the replayer drives it: the registers the tracker writes
+// (pointer, length, period, volume) and the DMA engine behind them. A started channel plays
+// its block of sample memory, then reloads pointer and length from the registers and carries
+// on, so a write while it plays takes effect only when the current block ends — the heart of
+// the tracker's sample swapping and looping.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace target::sound {
+
+enum class Interpolation { kNearest, kLinear };
+
+inline constexpr std::uint32_t kPaulaClockHz = 3'546'895;  // PAL colour clock / period = sample rate
+// A sample at -128, Paula volume 64, channel level 256: the largest magnitude RenderChannels gives.
+inline constexpr std::int32_t kChannelFullScale = 128 * 64;
+
+class PaulaVoice {
+ public:
+  // Registers. Pointer and length are latched only when DMA starts or a block ends.
+  void SetPointer(std::uint32_t byteOffset) { pointer_ = byteOffset; }
+  void SetLengthWords(std::uint16_t words) { lengthWords_ = words; }
+  void SetPeriod(std::uint16_t period) { period_ = period; }
+  void SetVolume(std::uint16_t volume) { volume_ = volume > 64 ? 64 : volume; }
+
+  void StopDma() { dmaOn_ = false; }
+  // Starting a stopped channel latches the registers at once; a running one is left alone.
+  void StartDma();
+
+  // Writes frames of this channel into out[0], out[stride], ... (overwriting), at `gain` =
+  // level 0..256 applied on top of the Paula volume.
+  void Mix(std::span<const std::int8_t> memory, std::int32_t* out, std::size_t stride, std::size_t frames,
+           int rate, Interpolation interpolation, int level);
+
+  std::uint16_t period() const { return period_; }
+  std::uint16_t volume() const { return volume_; }
+  bool dmaOn() const { return dmaOn_; }
+  bool idle() const { return !dmaOn_ || idle_; }  // nothing audible: stopped or on a one-shot's end
+  std::uint32_t blockStart() const { return blockStart_; }  // the block being played now
+  std::uint32_t blockBytes() const { return blockBytes_; }
+  std::uint32_t pointerRegister() const { return pointer_; }
+  std::uint16_t lengthRegister() const { return lengthWords_; }
+  std::uint64_t position() const { return position_; }  // 32.32 fixed point, bytes into the block
+
+ private:
+  void LatchRegisters(std::size_t memorySize);
+  template <Interpolation kMode>
+  std::size_t MixRun(const std::int8_t* block, std::int32_t* out, std::size_t stride, std::size_t frames,
+                     std::uint64_t step, int gain, std::int8_t after);
+
+  std::uint32_t pointer_ = 0;
+  std::uint16_t lengthWords_ = 0;
+  std::uint16_t period_ = 0;
+  std::uint16_t volume_ = 0;
+  bool dmaOn_ = false;
+  bool latchPending_ = false;  // DMA started; latch when the next mix sees the memory
+  bool idle_ = true;
+  std::uint32_t blockStart_ = 0;
+  std::uint32_t blockBytes_ = 0;
+  std::uint64_t position_ = 0;
+};
+
+}  // namespace target::sound
