@@ -22,7 +22,7 @@ void BringUp() {
 }
 
 // Colour 3 follows colour 1 while that stays above 32 and colour 2 once that passes 30, so at
-// the crossing it drops from 33 to 31 and never shows 32.
+// the crossing it drops from 33 to 31, skipping 32 there.
 void CrossFade() {
   int firstLevel = 63;
   int secondLevel = 0;
