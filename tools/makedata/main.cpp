@@ -6,6 +6,7 @@
 #include <string>
 
 #include "makedata/dataset.h"
+#include "makedata/preview.h"
 #include "target/dos_files.h"
 
 int main(int argc, char** argv) {
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (argc == 4 && !WritePreviews(argv[3])) return 1;
   return 0;
 }
