@@ -10,6 +10,7 @@
 
 #include "target/headless/headless_host.h"
 #include "target/headless/script.h"
+#include "target/audio/wav_writer.h"
 #include "target/kit/kit.h"
 #include "target/machine.h"
 #include "target/png_writer.h"
@@ -132,13 +133,31 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     progress.Update(m.nowNs());
   };
 
+  // What a listener hears, pulled by emulated time so that it lines up with the frames.
+  audio::WavWriter wav;
+  if (wavPath) {
+    if (!wav.Open(*wavPath, kHostAudioRate, kHostAudioChannels)) {
+      std::fprintf(stderr, "xmas93: cannot write %s\n", wavPath->c_str());
+      return kExitCannotWrite;
+    }
+    machine.kit().PullByEmulatedTime([&wav](const std::int16_t* frames, std::size_t n) { wav.Write(frames, n); });
+  }
+
   int code = 0;
   try {
     show();
   } catch (const ProgramExit& exit) {
     code = exit.code;
   }
+  machine.kit().FlushPull();  // the WAV lasts as long as the run
   machine.kit().Stop();
+  if (wavPath) {
+    machine.kit().PullByEmulatedTime(nullptr);
+    if (!wav.Close()) {
+      std::fprintf(stderr, "xmas93: cannot write %s\n", wavPath->c_str());
+      if (code == 0) code = kExitCannotWrite;
+    }
+  }
   machine.console().FlushMirrorIfPending();
   machine.trace().Flush();
   std::fflush(stdout);

@@ -1,31 +1,72 @@
-// The kit's playback calls. Until the replayer lands these keep their arguments and play
-// nothing.
+// The kit's playback calls: loading a module, starting it on a device, channel levels, stop.
 #include "target/kit/kit.h"
 
+#include "target/audio/device_profile.h"
+#include "target/audio/output_chain.h"
+#include "target/kit/playback.h"
 #include "target/machine.h"
 
 namespace target {
+namespace {
+
+constexpr std::uint16_t kRestartAtSongEnd = 4;  // SongEndMode: play on from the first order
+
+}  // namespace
 
 SoundKit::SoundKit(Machine& machine) : machine_(machine) {}
 SoundKit::~SoundKit() = default;
 
 void SoundKit::Volume(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::uint8_t c4) {
-  volumes_[0] = c1;
-  volumes_[1] = c2;
-  volumes_[2] = c3;
-  volumes_[3] = c4;
-  volumeSet_ = true;
+  FlushPull();  // what was due before this moment keeps the old levels
+  levels_.store(audio::PackChannelLevels(c1, c2, c3, c4));
 }
 
-std::uint16_t SoundKit::Start(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t,
-                              std::string_view) {
+std::uint16_t SoundKit::Start(std::uint16_t device, std::uint16_t rate,
+                              std::uint16_t skipVolumeSlides, std::uint16_t songEndMode,
+                              std::string_view moduleFileName) {
   if (playing_) return 2;
-  playing_ = true;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadModuleFile(moduleFileName);
+  if (!bytes) return 1;
+  std::optional<sound::Module> module = sound::Module::Parse(*bytes);
+  bytes.reset();
+  if (!module) return 1;
+  if (module->memoryBytes() > std::size_t{machine_.config().dosMemoryKb} * 1024) return 4;
+
+  const std::optional<audio::DeviceProfile> profile =
+      audio::ProfileFor(device, rate, machine_.config().cleanAudio, machine_.config().linearInterpolation);
+  std::unique_ptr<Playback> playback;
+  if (profile) {
+    sound::ReplayerOptions options;
+    options.rate = profile->rateHz;
+    options.interpolation =
+        profile->linearInterpolation ? sound::Interpolation::kLinear : sound::Interpolation::kNearest;
+    options.skipVolumeSlides = skipVolumeSlides == 1;
+    options.restartAtSongEnd = songEndMode == kRestartAtSongEnd;
+    playback = std::make_unique<Playback>(std::move(*module), options, *profile, levels_);
+  }
+  // Loading took emulated time; everything before this moment was silence.
+  FlushPull();
+  {
+    const std::lock_guard lock(playbackMutex_);
+    playback_ = std::move(playback);
+  }
+  deviceRateHz_.store(profile ? profile->rateHz : 0);
+  playing_.store(true);
   return 0;
 }
 
-void SoundKit::Stop() { playing_ = false; }
-
-void SoundKit::AdvanceTo(Nanoseconds) {}
+void SoundKit::Stop() {
+  if (!playing_) return;
+  FlushPull();
+  // Silence first: a render that starts from here on plays nothing; one in flight is waited for
+  // by the lock before anything it uses is freed.
+  playing_.store(false);
+  deviceRateHz_.store(0);
+  std::unique_ptr<Playback> freed;
+  {
+    const std::lock_guard lock(playbackMutex_);
+    freed = std::move(playback_);
+  }
+}
 
 }  // namespace target

@@ -1,0 +1,40 @@
+#include "target/audio/output_chain.h"
+
+#include "target/audio/host_audio.h"
+#include "target/audio/sample_format.h"
+#include "target/sound/replayer.h"
+
+namespace target::audio {
+namespace {
+
+// Stereo devices put channels 1 and 4 hard left, 2 and 3 hard right; mono devices hear one sum.
+constexpr int kHardStereoPercent = 100;
+constexpr int kMonoPercent = 0;
+
+}  // namespace
+
+OutputChain::OutputChain(sound::Replayer& replayer, const DeviceProfile& profile,
+                         const std::atomic<std::uint32_t>& levels)
+    : replayer_(replayer),
+      profile_(profile),
+      levels_(levels),
+      resampler_(profile.rateHz, kHostAudioRate) {
+  if (profile.speakerLowPass) lowPass_.emplace(kHostAudioRate);
+}
+
+void OutputChain::Render(std::int16_t* hostStereo, std::size_t frames) {
+  resampler_.Render(hostStereo, frames,
+                    [this](std::int16_t* stereo, std::size_t n) { MixDeviceBlock(stereo, n); });
+  if (lowPass_) lowPass_->Process(hostStereo, frames);
+}
+
+void OutputChain::MixDeviceBlock(std::int16_t* stereo, std::size_t frames) {
+  const std::uint32_t levels = levels_.load(std::memory_order_relaxed);
+  for (int c = 0; c < 4; ++c) replayer_.SetChannelLevel(c, static_cast<std::uint8_t>(levels >> (8 * c)));
+  replayer_.RenderChannels(channels_.data(), frames);
+  sound::PanToStereo(channels_.data(), frames, profile_.stereo ? kHardStereoPercent : kMonoPercent, stereo);
+  if (profile_.format == SampleFormat::kSigned16Bit) return;
+  for (std::size_t i = 0; i < 2 * frames; ++i) stereo[i] = ThroughDevice(profile_.format, stereo[i]);
+}
+
+}  // namespace target::audio

@@ -1,0 +1,67 @@
+// The host audio stream: pulled by the window's audio thread, or by emulated time headless.
+#include <algorithm>
+#include <array>
+
+#include "target/kit/kit.h"
+#include "target/kit/playback.h"
+#include "target/machine.h"
+
+namespace target {
+namespace {
+
+// Headless pulls wait until this many frames are due (10 ms), so the hot path stays a
+// comparison; every call of the show that changes what is heard flushes exactly to its moment.
+constexpr std::int64_t kPullBatchFrames = 480;
+constexpr std::size_t kPullChunkFrames = 1024;
+
+// Sample n belongs to emulated time n / kHostAudioRate s: frames due before `now`.
+std::int64_t FramesBefore(Nanoseconds now) {
+  return now * kHostAudioRate / kNanosecondsPerSecond;
+}
+// The first moment at which `frames` frames are due.
+Nanoseconds MomentOfFrames(std::int64_t frames) {
+  return (frames * kNanosecondsPerSecond + kHostAudioRate - 1) / kHostAudioRate;
+}
+
+}  // namespace
+
+void SoundKit::RenderHostAudio(std::int16_t* interleavedStereo, std::size_t frames) {
+  if (playing_.load()) {
+    const std::lock_guard lock(playbackMutex_);
+    if (playback_) {
+      playback_->chain.Render(interleavedStereo, frames);
+      if (!muted_.load()) return;
+    }
+  }
+  std::fill_n(interleavedStereo, frames * kHostAudioChannels, std::int16_t{0});
+}
+
+void SoundKit::PullByEmulatedTime(HostAudioSink sink) {
+  sink_ = std::move(sink);
+  framesPulled_ = FramesBefore(machine_.nowNs());
+  nextPullNs_ = sink_ ? MomentOfFrames(framesPulled_ + kPullBatchFrames)
+                      : std::numeric_limits<Nanoseconds>::max();
+}
+
+void SoundKit::FlushPull() {
+  if (sink_) PullUpTo(machine_.nowNs(), true);
+}
+
+void SoundKit::PullUpTo(Nanoseconds now, bool everything) {
+  if (!sink_) return;
+  const std::int64_t due = FramesBefore(now);
+  if (!everything && due - framesPulled_ < kPullBatchFrames) {
+    nextPullNs_ = MomentOfFrames(framesPulled_ + kPullBatchFrames);
+    return;
+  }
+  std::array<std::int16_t, kPullChunkFrames * kHostAudioChannels> chunk;
+  while (framesPulled_ < due) {
+    const auto n = static_cast<std::size_t>(std::min<std::int64_t>(due - framesPulled_, kPullChunkFrames));
+    RenderHostAudio(chunk.data(), n);
+    sink_(chunk.data(), n);
+    framesPulled_ += static_cast<std::int64_t>(n);
+  }
+  nextPullNs_ = MomentOfFrames(framesPulled_ + kPullBatchFrames);
+}
+
+}  // namespace target

@@ -1,0 +1,51 @@
+// Reading the module file through the machine's DOS file layer, at what DOS calls cost.
+#include <algorithm>
+
+#include "target/kit/kit.h"
+#include "target/machine.h"
+
+namespace target {
+namespace {
+
+constexpr std::uint32_t kReadBlockBytes = 32 * 1024;  // one DOS read call
+
+void ChargeFileCall(Machine& m, std::size_t bytes) {
+  m.Advance(kFileOperationNs + static_cast<Nanoseconds>(bytes) * kFileByteNs);
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> SoundKit::ReadModuleFile(std::string_view name) {
+  DosFiles& files = machine_.files();
+  std::uint16_t handle = 0;
+  ChargeFileCall(machine_, 0);
+  if (files.OpenRead(name, handle) != 0) return std::nullopt;
+
+  std::uint32_t size = 0;
+  ChargeFileCall(machine_, 0);
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (files.FileSize(handle, size) == 0) {
+    bytes.emplace(size);
+    std::uint32_t have = 0;
+    while (have < size) {
+      const auto count = static_cast<std::uint16_t>(std::min(size - have, kReadBlockBytes));
+      std::uint16_t got = 0;
+      const std::uint16_t error = files.Read(handle, bytes->data() + have, count, got);
+      ChargeFileCall(machine_, got);
+      if (error != 0) {
+        bytes.reset();
+        break;
+      }
+      if (got == 0) {  // the file shrank under us: what was read is all there is
+        bytes->resize(have);
+        break;
+      }
+      have += got;
+    }
+  }
+  ChargeFileCall(machine_, 0);
+  files.Close(handle);
+  return bytes;
+}
+
+}  // namespace target

@@ -1,0 +1,47 @@
+// What the devices' DACs keep of a 16-bit signal: checked for every 16-bit value.
+#include "target/audio/sample_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+
+namespace {
+
+using target::audio::SampleFormat;
+using target::audio::ThroughDevice;
+
+TEST(SampleFormats, EachDacKeepsItsLevelsAndLosesOnlyResolution) {
+  const struct {
+    SampleFormat format;
+    int step;        // the size of one DAC level in 16-bit units
+    std::size_t levels;
+  } cases[] = {{SampleFormat::kSpeaker6Bit, 1024, 64},
+               {SampleFormat::kUnsigned8Bit, 256, 256},
+               {SampleFormat::kSigned16Bit, 1, 65536}};
+  for (const auto& c : cases) {
+    std::set<int> seen;
+    int previous = -40000;
+    for (int v = -32768; v <= 32767; ++v) {
+      const int out = ThroughDevice(c.format, static_cast<std::int16_t>(v));
+      ASSERT_LT(std::abs(out - v), c.step) << v;
+      ASSERT_EQ((out + 32768) % c.step, 0) << v;
+      ASSERT_GE(out, previous) << v;  // monotonic: no level wraps around
+      previous = out;
+      seen.insert(out);
+    }
+    EXPECT_EQ(seen.size(), c.levels);
+  }
+}
+
+TEST(SampleFormats, SilenceIsTheMiddleLevel) {
+  EXPECT_EQ(target::audio::ToUnsigned8(0), 128);
+  EXPECT_EQ(target::audio::FromUnsigned8(128), 0);
+  EXPECT_EQ(target::audio::ToSpeakerLevel(0), 32);
+  EXPECT_EQ(target::audio::FromSpeakerLevel(32), 0);
+  EXPECT_EQ(target::audio::ToUnsigned8(-32768), 0);
+  EXPECT_EQ(target::audio::ToUnsigned8(32767), 255);
+  EXPECT_EQ(target::audio::ToSpeakerLevel(32767), 63);
+}
+
+}  // namespace
