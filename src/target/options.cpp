@@ -175,7 +175,10 @@ The machine:
   --dos-memory KB           free DOS memory for the music module (default 500)
   --audio device|clean      sound like the chosen device (default), or clean 16-bit stereo
   --interp nearest|linear   the mixer's interpolation (default nearest)
-                            The kit mixes at the typed rate clamped into 4000..48000 Hz.
+                            The kit mixes at the typed rate clamped into 4000..48000 Hz;
+                            the Sound Blaster plays at its time constant's rate (at most
+                            44100 Hz: 22050 typed plays at 22222 Hz), the Sound Source
+                            always at 7000 Hz.
 
 Headless input and output:
   --script FILE             timed input, one action a line: SECONDS ACTION [ARG]
