@@ -1,6 +1,8 @@
 // The main scene: a winter night between two black bands. The sky behind the greeting is
 // painted in the bar entries, one entry per row, so the bars the scene writes into the
 // palette sweep up and down behind the lettering and sink behind the snowy hills.
+#include <algorithm>
+
 #include "makedata/art/brush_canvas.h"
 #include "makedata/art/brush_letters.h"
 #include "makedata/art/brush_scenery.h"
@@ -11,6 +13,7 @@ namespace {
 using namespace brush;
 
 constexpr int kTopRow = 49, kBottomRow = 161;    // the rows the scene keeps
+constexpr int kSkyBottomRow = 150;               // the bar range ends here, above the hills
 constexpr int kBarFirst = 50, kBarLast = 164;    // the entries the bars run through
 constexpr int kSnow = 24, kSnowCount = 16;
 constexpr int kPine = 40, kPineCount = 8;
@@ -55,15 +58,18 @@ void SetUpPalette(Picture& p) {
 }
 
 void PaintSky(Picture& p) {
-  const int rows = kBottomRow - kTopRow, entries = kBarLast - kBarFirst;
+  // The whole bar range is spread over the open sky, so even a bar at the bottom of its
+  // swing shows above the hills; lower down, between them, the last entry carries on.
+  const int rows = kSkyBottomRow - kTopRow, entries = kBarLast - kBarFirst;
   for (int y = kTopRow; y <= kBottomRow; ++y) {
-    const auto entry = static_cast<std::uint8_t>(kBarFirst + ((y - kTopRow) * entries + rows / 2) / rows);
+    const int step = std::min(y, kSkyBottomRow) - kTopRow;
+    const auto entry = static_cast<std::uint8_t>(kBarFirst + (step * entries + rows / 2) / rows);
     FillRect(p, 0, y, kWidth - 1, y, entry);
   }
 }
 
 void PaintLandscape(Picture& p) {
-  const std::vector<int> hill = HillLine(146, 6, 0.7);
+  const std::vector<int> hill = HillLine(153, 5, 0.7);
   PaintSnow(p, hill, kBottomRow, kSnow, kSnowCount);
   const PineColours pine{kPine, kPineCount, kPineSnow, kTrunk};
   struct Tree { int x, height; };

@@ -80,6 +80,15 @@ void PaintWishes(Picture& p) {
       if (signature.At(x, y)) Plot(p, x, y, kShared);
     }
   }
+  // A star touching the unlit wish would trace its outline: put out those few.
+  for (int y = 1; y + 1 < kHeight; ++y)
+    for (int x = 1; x + 1 < kWidth; ++x) {
+      const std::uint8_t c = PixelAt(p, x, y);
+      if (c != kStarDim && c != kStarBright) continue;
+      if (PixelAt(p, x - 1, y) == kSecondWish || PixelAt(p, x + 1, y) == kSecondWish ||
+          PixelAt(p, x, y - 1) == kSecondWish || PixelAt(p, x, y + 1) == kSecondWish)
+        Plot(p, x, y, kSky);
+    }
 }
 
 }  // namespace

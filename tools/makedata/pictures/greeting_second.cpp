@@ -5,6 +5,8 @@
 #include "makedata/art/brush_canvas.h"
 #include "makedata/art/brush_letters.h"
 #include "makedata/art/brush_scenery.h"
+#include "makedata/art/glow.h"
+#include "makedata/art/shapes.h"
 #include "makedata/pictures/pictures.h"
 
 namespace {
@@ -25,6 +27,7 @@ constexpr int kIce = 130, kIceCount = 24;
 constexpr std::uint8_t kIceLight = 154, kIceDark = 155, kOutline = 156, kShadow = 157, kHint = 158;
 
 constexpr int kMoonX = 232, kMoonY = 76, kMoonRadius = 34;
+constexpr int kHaloRadius = 110, kHaloEntries = 12;
 
 void SetUpPalette(Picture& p) {
   SetEntry(p, kWipe, {10, 12, 30});
@@ -61,9 +64,9 @@ void SetUpPalette(Picture& p) {
 void PaintSkyAndMoon(Picture& p) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
-      const double d = std::hypot(x - kMoonX, (y - kMoonY) * 1.2) / kMoonRadius;
-      const double glow = d > 1.0 ? 9.0 / (d * d) : 0.0;
-      const double level = y * 18.0 / 170.0 + glow;
+      // The moon's halo lifts the sky towards its brighter entries, a little flattened.
+      const int halo = GlowSixtyFourths(x - kMoonX, (y - kMoonY) * 6 / 5, kHaloRadius, kHaloEntries + 1);
+      const double level = y * 18.0 / 170.0 + halo / 64.0;
       Plot(p, x, y, DitheredEntry(kSky, kSkyCount, level, x, y));
     }
   }
@@ -108,7 +111,9 @@ void PaintSleigh(Picture& p) {
                       "...#..#.#...#"}, kSilhouette);
     // The reins run from each deer's shoulder back to the one behind it, or to the sleigh.
     const int fromX = rx + 4, fromY = ry + 5, toX = k == 0 ? sx + 2 : rx + 20, toY = k == 0 ? sy + 3 : ry + 10;
-    for (int t = 0; t <= 16; ++t) Plot(p, fromX + (toX - fromX) * t / 16, fromY + (toY - fromY) * t / 16, kSilhouette);
+    Mask rein;
+    AddLine(rein, {fromX, fromY}, {toX, toY}, 1);
+    PaintFlat(p, rein, kSilhouette);
   }
 }
 
@@ -125,14 +130,14 @@ void PaintVillage(Picture& p) {
   for (const Tree t : {Tree{176, 16}, Tree{246, 14}}) PaintPine(p, t.x, hill[t.x] + 6, t.height, pine);
 }
 
+// A ball of snow lit from the upper left.
 void Ball(Picture& p, int cx, int cy, int r) {
-  for (int y = cy - r; y <= cy + r; ++y)
-    for (int x = cx - r; x <= cx + r; ++x) {
-      const double dx = (x - cx) / double(r), dy = (y - cy) / double(r);
-      if (dx * dx + dy * dy > 1.0) continue;
-      const double level = (0.7 - 0.4 * dx - 0.3 * dy) * (kBodyCount - 1);
-      Plot(p, x, y, DitheredEntry(kBody, kBodyCount, level, x, y));
-    }
+  Mask ball;
+  AddCircle(ball, cx, cy, r);
+  PaintMask(p, ball, [&](int x, int y) {
+    const double dx = (x - cx) / double(r), dy = (y - cy) / double(r);
+    return DitheredEntry(kBody, kBodyCount, (0.7 - 0.4 * dx - 0.3 * dy) * (kBodyCount - 1), x, y);
+  });
 }
 
 void PaintSnowman(Picture& p) {
