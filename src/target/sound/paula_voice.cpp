@@ -8,13 +8,14 @@ void PaulaVoice::StartDma() {
   if (dmaOn_) return;
   dmaOn_ = true;
   latchPending_ = true;
+  startPointer_ = pointer_;
+  startWords_ = lengthWords_;
 }
 
-void PaulaVoice::LatchRegisters(std::size_t memorySize) {
-  blockStart_ = pointer_;
-  blockBytes_ = 2u * lengthWords_;
-  if (blockStart_ >= memorySize) blockBytes_ = 0;
-  blockBytes_ = static_cast<std::uint32_t>(std::min<std::size_t>(blockBytes_, memorySize - std::min<std::size_t>(blockStart_, memorySize)));
+void PaulaVoice::Latch(std::uint32_t pointer, std::uint16_t words, std::size_t memorySize) {
+  blockStart_ = pointer;
+  const std::size_t available = blockStart_ < memorySize ? memorySize - blockStart_ : 0;
+  blockBytes_ = static_cast<std::uint32_t>(std::min<std::size_t>(2u * words, available));
   // A one-word block is how the tracker parks a one-shot sample once it has played: it loops
   // two bytes that trackers keep silent. A zero length (an empty sample slot) parks it too,
   // and so does a block that starts beyond the sample memory a cut-short file left.
@@ -53,14 +54,14 @@ void PaulaVoice::Mix(std::span<const std::int8_t> memory, std::int32_t* out, std
   };
   if (latchPending_) {
     latchPending_ = false;
-    LatchRegisters(memory.size());
+    Latch(startPointer_, startWords_, memory.size());
     position_ = 0;
   }
   if (!dmaOn_) return silence(0);
   if (idle_) {
     // Parked on a one-shot's end: the next block end (two bytes away) picks up whatever the
     // registers hold now.
-    LatchRegisters(memory.size());
+    Latch(pointer_, lengthWords_, memory.size());
     position_ = 0;
     if (idle_) return silence(0);
   }
@@ -74,7 +75,7 @@ void PaulaVoice::Mix(std::span<const std::int8_t> memory, std::int32_t* out, std
     if (position_ >= end) {
       // End of block: the registers name the next one (the loop, or a swapped-in sample).
       position_ -= end;
-      LatchRegisters(memory.size());
+      Latch(pointer_, lengthWords_, memory.size());
       if (idle_) {
         position_ = 0;
         return silence(done);

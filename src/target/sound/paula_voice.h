@@ -45,7 +45,7 @@ class PaulaVoice {
   std::uint64_t position() const { return position_; }  // 32.32 fixed point, bytes into the block
 
  private:
-  void LatchRegisters(std::size_t memorySize);
+  void Latch(std::uint32_t pointer, std::uint16_t words, std::size_t memorySize);
   template <Interpolation kMode>
   std::size_t MixRun(const std::int8_t* block, std::int32_t* out, std::size_t stride, std::size_t frames,
                      std::uint64_t step, int gain, std::int8_t after);
@@ -55,7 +55,9 @@ class PaulaVoice {
   std::uint16_t period_ = 0;
   std::uint16_t volume_ = 0;
   bool dmaOn_ = false;
-  bool latchPending_ = false;  // DMA started; latch when the next mix sees the memory
+  bool latchPending_ = false;  // DMA started; the block below begins at the next mix
+  std::uint32_t startPointer_ = 0;
+  std::uint16_t startWords_ = 0;
   bool idle_ = true;
   std::uint32_t blockStart_ = 0;
   std::uint32_t blockBytes_ = 0;

@@ -129,6 +129,7 @@ class Replayer {
   int patternDelay_ = 0;       // EEx just read
   int patternDelayLeft_ = 0;   // repetitions still to come
   std::uint8_t lowMask_ = 0xFF;
+  bool triggeredThisRow_ = false;  // PlayVoice started its voice's note
   bool filterOn_ = false;
   bool songEnded_ = false;
   bool songLooped_ = false;
