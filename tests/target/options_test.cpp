@@ -1,0 +1,61 @@
+// The machine options: taken out of the command line; everything else reaches the show.
+#include <gtest/gtest.h>
+
+#include "target/headless/headless_host.h"
+#include "target/options.h"
+
+namespace {
+
+std::optional<target::Options> Parse(std::vector<std::string> args, std::string* error = nullptr) {
+  std::string e;
+  auto o = target::ParseOptions(args, e);
+  if (error) *error = e;
+  return o;
+}
+
+TEST(Options, ShowParametersPassThroughUnchangedAroundMachineOptions) {
+  const auto o = Parse({"--scale", "3", "WHIM", "--lpt=2", "extra", "-x"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->machine.parameters, (std::vector<std::string>{"WHIM", "extra", "-x"}));
+  EXPECT_EQ(o->scale, 3);
+  EXPECT_EQ(o->machine.parallelPorts, 2);
+}
+
+TEST(Options, ProbeAndClockOptionsSetTheMachine) {
+  const auto o = Parse({"--headless", "--sb", "240", "--stereo-on-1", "3", "--time-of-day", "07:08:09", "--lpt", "0"});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->machine.soundBlasterPort, 0x240);
+  EXPECT_EQ(o->machine.stereoOn1Port, 3);
+  EXPECT_EQ(o->machine.timeOfDaySeconds, 7u * 3600 + 8 * 60 + 9);
+  EXPECT_EQ(o->machine.parallelPorts, 0);
+  const auto none = Parse({"--sb", "none"});
+  ASSERT_TRUE(none);
+  EXPECT_FALSE(none->machine.soundBlasterPort);
+  EXPECT_EQ(Parse({})->machine.timeOfDaySeconds, 18u * 3600);  // a fixed evening by default
+}
+
+TEST(Options, BadOrUnknownOptionsAreRefusedWithAReason) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frobnicate"}, {"--lpt", "4"}, {"--lpt"},       {"--sb", "225"},     {"--sb", "200"},
+      {"--sb", "270"},  {"--stereo-on-1", "0"},           {"--time-of-day", "24:00:00"},
+      {"--time-of-day", "12:00"}, {"--scale", "0"},       {"--shot", "1.5"},   {"--shot", "x:a.png"},
+      {"--cpu-speed", "0"}};
+  for (const auto& args : bad) {
+    std::string error;
+    EXPECT_FALSE(Parse(args, &error)) << args[0];
+    EXPECT_FALSE(error.empty()) << args[0];
+  }
+}
+
+TEST(Options, HelpListsEveryExitCodeOfTheMachinesOwn) {
+  const std::string help = target::HelpText();
+  for (const int code : {target::kExitUsage, target::kExitNoInput, target::kExitNoDisplay, target::kExitInternal,
+                         target::kExitCannotWrite, target::kExitScriptExhausted})
+    EXPECT_NE(help.find(" " + std::to_string(code) + " "), std::string::npos) << code;
+  for (const char* option : {"--headless", "--script", "--shot", "--trace", "--time-of-day", "--dir", "--lpt",
+                             "--sb", "--stereo-on-1", "--help", "--version"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+}  // namespace

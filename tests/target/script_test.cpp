@@ -1,0 +1,101 @@
+// Headless scripts: what each action schedules, and malformed scripts refused with their line.
+#include <gtest/gtest.h>
+
+#include "display/display.h"
+#include "support/test_machine.h"
+#include "target/headless/script.h"
+
+using target::InputEvent;
+using target::ParseScript;
+using testing_support::Seconds;
+
+namespace {
+
+TEST(Script, TypeExpandsIntoPressesAndReleasesThirtyMillisecondsApartWithEscapes) {
+  std::string error;
+  auto script = ParseScript("0.5 type a\\n\\e\\\\\n", error);
+  ASSERT_TRUE(script) << error;
+  testing_support::TestMachine t;
+  t.input() = std::move(script->input);
+  struct Expect {
+    double seconds;
+    std::uint8_t port60;
+  };
+  // a (1Eh), Enter (1Ch), ESC (01h), backslash (2Bh): each down for 30 ms, up for 30 ms.
+  const Expect steps[] = {{0.501, 0x1E}, {0.531, 0x9E}, {0.561, 0x1C}, {0.591, 0x9C},
+                          {0.621, 0x01}, {0.651, 0x81}, {0.681, 0x2B}, {0.711, 0xAB}};
+  for (const Expect& e : steps) {
+    t.machine().AdvanceTo(Seconds(e.seconds));
+    EXPECT_EQ(t.machine().keyboard().port60(), e.port60) << e.seconds;
+  }
+  std::string typed;
+  while (t.machine().keyboard().keyWaiting()) typed += static_cast<char>(t.machine().keyboard().TakeCharacter());
+  EXPECT_EQ(typed, "a\r\x1b\\");
+}
+
+TEST(Script, EveryNamedKeyIsKnownInAnyCase) {
+  const char* names[] = {"Esc", "Enter", "Space", "Backspace", "Tab", "F1", "F10", "F11", "F12", "Up",
+                         "Down", "Left", "Right", "Plus", "Minus", "a", "Z", "0", "9", "esc", "ENTER"};
+  for (const char* name : names) {
+    std::string error;
+    EXPECT_TRUE(ParseScript(std::string("1 tap ") + name + "\n", error)) << name << ": " << error;
+  }
+}
+
+TEST(Script, TapReleasesFiftyMillisecondsAfterThePress) {
+  std::string error;
+  auto script = ParseScript("# a comment\n\n1.0 tap F1  # trailing comment\n", error);
+  ASSERT_TRUE(script) << error;
+  testing_support::TestMachine t;
+  t.input() = std::move(script->input);
+  t.machine().AdvanceTo(Seconds(1.049));
+  EXPECT_EQ(t.machine().keyboard().port60(), 0x3B);
+  t.machine().AdvanceTo(Seconds(1.051));
+  EXPECT_EQ(t.machine().keyboard().port60(), 0x3B | 0x80);
+}
+
+TEST(Script, ShotsBreakAndQuitAreScheduledAtTheirTimes) {
+  std::string error;
+  auto script = ParseScript("1 shot one.png\n2 break\n3 quit\n", error);
+  ASSERT_TRUE(script) << error;
+  ASSERT_EQ(script->shots.size(), 1u);
+  EXPECT_EQ(script->shots[0].when, Seconds(1));
+  EXPECT_EQ(script->shots[0].path, "one.png");
+  testing_support::TestMachine t;
+  t.input() = std::move(script->input);
+  t.machine().AdvanceTo(Seconds(2.5));
+  EXPECT_TRUE(t.machine().keyboard().breakRequested());
+  EXPECT_EQ(t.Run([&] { t.machine().AdvanceTo(Seconds(3.5)); }), 255);
+}
+
+struct BadScript {
+  const char* text;
+  const char* error;
+};
+
+TEST(Script, MalformedScriptIsRefusedNamingItsLine) {
+  const BadScript cases[] = {
+      {"soon type a\n", "line 1: "},
+      {"1 type a\n0.5 type b\n", "line 2: "},
+      {"1 wiggle\n", "line 1: "},
+      {"# fine\n1 tap Hyper\n", "line 2: "},
+      {"1 press\n", "line 1: "},
+      {"1 type\n", "line 1: "},
+      {"1 type \\q\n", "line 1: "},
+      {"1 type trailing\\\n", "line 1: "},
+      {"1 type \xC3\xA9\n", "line 1: "},
+      {"1 break now\n", "line 1: "},
+      {"1 shot\n", "line 1: "},
+      {"-1 tap a\n", "line 1: "},
+      {"nan tap a\n", "line 1: "},
+      {"1\n", "line 1: "},
+      {"1 tap a\n\n\n2 tap F13\n", "line 4: "},
+  };
+  for (const BadScript& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, error)) << c.text;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << "'" << c.text << "' gave '" << error << "'";
+  }
+}
+
+}  // namespace

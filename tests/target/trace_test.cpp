@@ -1,0 +1,62 @@
+// The trace file: one line per call, "<emulated us> <Name> <arg>... [-> <result>]", runs of
+// identical calls folded into their first line with " x<count>".
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "display/display.h"
+#include "support/test_machine.h"
+#include "target/trace.h"
+
+using testing_support::TempDir;
+using testing_support::TestMachine;
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(TraceFile, LinesCarryEmulatedMicrosecondsAndFoldIdenticalRuns) {
+  TempDir out;
+  const auto path = out.path() / "run.trace";
+  {
+    TestMachine t;
+    ASSERT_TRUE(t.machine().trace().OpenFile(path.string()));
+    SetColor(7, 45, 45, 45);
+    for (int i = 0; i < 3; ++i) WaitMilliseconds(10);
+    SetColor(7, 45, 45, 45);
+    SetColor(7, 46, 45, 45);
+    ConsoleWriteLine("say \"hi\"\\");
+    t.machine().trace().Flush();
+  }
+  EXPECT_EQ(ReadText(path),
+            "0 SetColor 7 45 45 45\n"
+            "4 WaitMilliseconds 10 x3\n"
+            "30004 SetColor 7 45 45 45\n"
+            "30008 SetColor 7 46 45 45\n"
+            "30012 ConsoleWriteLine \"say \\\"hi\\\"\\\\\"\n");
+}
+
+TEST(TraceFile, CallsWithDifferentResultsAreNotFolded) {
+  TestMachine t;
+  t.Tap(0.001, "a");
+  t.Tap(1.0, "b");  // keeps the run going while the keyboard is polled
+  KeyWaiting();
+  KeyWaiting();
+  t.machine().AdvanceTo(testing_support::Seconds(0.01));
+  KeyWaiting();
+  KeyWaiting();
+  EXPECT_EQ(t.TraceCalls(), (std::vector<std::string>{"KeyWaiting -> 0 x2", "KeyWaiting -> 1 x2"}));
+}
+
+TEST(TraceQuote, ControlBytesAreWrittenAsHexEscapes) {
+  EXPECT_EQ(target::TraceQuote("a\r\n\x1b"), "\"a\\x0D\\x0A\\x1B\"");
+  EXPECT_EQ(target::TraceQuote(""), "\"\"");
+}
+
+}  // namespace
