@@ -91,6 +91,10 @@ void Replayer::Tick() {
 
 void Replayer::PlayRow() {
   const int pattern = module_.order(songPosition_);
+  // A row heard before (outside a pattern loop) means the song has come round.
+  auto& seen = rowsPlayed_[static_cast<std::size_t>(songPosition_)];
+  if (seen.test(static_cast<std::size_t>(patternPosition_))) songLooped_ = true;
+  seen.set(static_cast<std::size_t>(patternPosition_));
   std::array<bool, kChannels> triggered{};
   for (int c = 0; c < kChannels; ++c) {
     PlayVoice(c, module_.note(pattern, patternPosition_, c));
@@ -225,8 +229,6 @@ void Replayer::TickZeroEffects(int c) {
     case 0x9:
       return SampleOffset(ch);
     case 0xB:
-      // Jumping to this order or an earlier one is how a song says it loops.
-      if ((param & 0x7F) <= songPosition_) songLooped_ = true;
       songPosition_ = (param - 1) & 0xFF;
       breakPosition_ = 0;  // a Bxx right of a Dxx cancels its row
       positionJump_ = true;
@@ -338,6 +340,8 @@ void Replayer::ExtendedEffect(int c) {
       }
       breakPosition_ = ch.patternLoopRow;
       patternBreak_ = true;
+      // Rows a pattern loop replays (and whatever it jumps through) are new again.
+      for (auto& rows : rowsPlayed_) rows.reset();
       return;
     case 0x7:
       ch.waveControl = static_cast<std::uint8_t>((ch.waveControl & 0x0F) | y << 4);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -78,7 +79,8 @@ class Replayer {
   bool filterOn() const { return filterOn_; }  // E0x's LED filter switch (state only)
   std::size_t framesUntilNextTick() const { return tickFramesLeft_; }
   std::uint64_t ticksPlayed() const { return ticksPlayed_; }
-  // True once the order list has wrapped (or F00 was met) at least once.
+  // True once the song has come round: a row played again outside a pattern loop (a Bxx back,
+  // the order list's end, F00).
   bool songLooped() const { return songLooped_; }
   const ChannelState& channel(int c) const { return channels_[static_cast<std::size_t>(c)]; }
   const PaulaVoice& voice(int c) const { return voices_[static_cast<std::size_t>(c)]; }
@@ -137,6 +139,7 @@ class Replayer {
   std::size_t tickFramesLeft_ = 0;
   std::uint64_t tickRemainder_ = 0;
   std::uint64_t ticksPlayed_ = 0;
+  std::array<std::bitset<kRowsPerPattern>, kOrderListSize> rowsPlayed_{};
 };
 
 }  // namespace target::sound
