@@ -13,7 +13,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
 TEST_PACKAGES := clang xvfb xauth libopenmpt-dev openmpt123 libxmp-dev ffmpeg
 
-.PHONY: run test build deps test-deps fuzz bench clean
+.PHONY: run test build deps test-deps fuzz tsan bench clean
 
 deps:
 	@scripts/install-packages $(PACKAGES)
@@ -39,6 +39,7 @@ test: test-deps $(TEST_BUILD)/build.ninja
 	cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory fuzz
+	@$(MAKE) --no-print-directory tsan
 
 # Short libFuzzer runs (clang): no crash, no hang.
 $(FUZZ_BUILD)/build.ninja:
@@ -48,6 +49,10 @@ $(FUZZ_BUILD)/build.ninja:
 fuzz: test-deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@scripts/run-fuzzers $(FUZZ_BUILD)
+
+# The kit's thread test under ThreadSanitizer, which cannot share the sanitizer build above.
+tsan: build
+	cd $(BUILD) && ctest --output-on-failure -R ThreadSanitizer
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
