@@ -38,7 +38,7 @@ TEST(HeadlessWav, SilentBeforeMusicStartAndSoundingAfterForTheWholeRun) {
   });
   EXPECT_EQ(code, 0);
 
-  const auto wav = kit_testing::ReadWav(dir.Read("run.wav"));
+  const auto wav = kit_testing::ReadWavFile(dir.path() / "run.wav");
   ASSERT_TRUE(wav);
   EXPECT_EQ(wav->rateHz, 48'000);
   EXPECT_EQ(wav->channels, 2);

@@ -1,6 +1,7 @@
 #include "kit/wav_reading.h"
 
 #include <cstring>
+#include <fstream>
 
 namespace kit_testing {
 namespace {
@@ -25,8 +26,18 @@ std::optional<WavFile> ReadWav(const std::vector<std::uint8_t>& b) {
   w.rateHz = static_cast<int>(Get32(p + 24));
   if (Get16(p + 32) != w.channels * 2 || Get32(p + 28) != static_cast<std::uint32_t>(w.rateHz * w.channels * 2))
     return std::nullopt;
-  for (std::size_t i = 44; i + 1 < b.size(); i += 2) w.samples.push_back(static_cast<std::int16_t>(Get16(p + i)));
+  w.samples.resize(dataBytes / 2);
+  for (std::size_t i = 0; i < w.samples.size(); ++i) w.samples[i] = static_cast<std::int16_t>(Get16(p + 44 + 2 * i));
   return w;
+}
+
+std::optional<WavFile> ReadWavFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return ReadWav(bytes);
 }
 
 }  // namespace kit_testing

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -15,5 +16,6 @@ struct WavFile {
 
 // Nothing when the header is not a consistent 16-bit PCM header whose sizes match the file.
 std::optional<WavFile> ReadWav(const std::vector<std::uint8_t>& bytes);
+std::optional<WavFile> ReadWavFile(const std::filesystem::path& path);
 
 }  // namespace kit_testing

@@ -44,7 +44,7 @@ TEST(WholeShowDevices, EveryMenuDeviceIsSilentBeforeTheSnowfallAndSoundsAfter) {
     options.wavPath = (run.path() / "show.wav").string();
     target::RunHeadless(options, [] { ProgramEntry(); });
 
-    const auto wav = kit_testing::ReadWav(run.Read("show.wav"));
+    const auto wav = kit_testing::ReadWavFile(run.path() / "show.wav");
     ASSERT_TRUE(wav) << row.name;
     ASSERT_EQ(wav->samples.size(), 2u * 30 * 48'000) << row.name;
     EXPECT_EQ(kit_testing::Rms(wav->samples, kit_testing::kLeft, 0, 20), 0) << row.name;
