@@ -34,6 +34,12 @@ double Attack(std::size_t i, std::size_t length) {
   return i >= length ? 1.0 : static_cast<double>(i) / static_cast<double>(length);
 }
 
+// The last fifth of a one-shot fades to nothing, so a drum never ends with a click.
+double Release(std::size_t i, std::size_t length) {
+  const std::size_t fade = length / 5;
+  return i + fade < length ? 1.0 : static_cast<double>(length - i) / static_cast<double>(fade);
+}
+
 }  // namespace
 
 ModSample SynthesiseBells() {
@@ -69,6 +75,7 @@ ModSample SynthesisePad() {
   // the pad's chorus, and the loop still closes exactly. The fundamental is C4.
   constexpr std::size_t kLoopBytes = 3040;
   constexpr std::size_t kLoopStart = 760;
+  constexpr std::size_t kAttackBytes = 600;  // settled before the loop, so the wrap matches
   const int voices[] = {96, 95, 97};
   std::vector<double> wave(kLoopStart + kLoopBytes);
   for (std::size_t i = 0; i < wave.size(); ++i) {
@@ -80,7 +87,7 @@ ModSample SynthesisePad() {
         v += soft / n * SineTurns(static_cast<double>(n * cycles) * phase);
       }
     }
-    wave[i] = v * Attack(i, kLoopStart);
+    wave[i] = v * Attack(i, kAttackBytes);
   }
   return {"pad", ToSigned8(wave, 120.0, false), 28, 0, kLoopStart, kLoopBytes};
 }
@@ -119,7 +126,7 @@ ModSample SynthesiseKick() {
     const double body = SineTurns(phase) * Exp(-t / 0.16);
     const double click = noise.Next() * 0.3 * Exp(-t / 0.0025);
     const double v = 1.6 * (body + click);
-    wave[i] = v / (1.0 + (v < 0 ? -v : v) * 0.6) * Attack(i, 4);  // a little drive
+    wave[i] = v / (1.0 + (v < 0 ? -v : v) * 0.6) * Attack(i, 4) * Release(i, length);  // a little drive
   }
   return {"kick", ToSigned8(wave, 126.0, true), 64, 0, 0, 0};
 }
@@ -138,7 +145,7 @@ ModSample SynthesiseSnare() {
     smooth += 0.55 * ((raw - previous) - smooth);
     previous = raw;
     const double rattle = smooth * Exp(-t / 0.085);
-    wave[i] = (0.7 * tone + 1.0 * rattle) * Attack(i, 4);
+    wave[i] = (0.7 * tone + 1.0 * rattle) * Attack(i, 4) * Release(i, length);
   }
   return {"snare", ToSigned8(wave, 124.0, true), 56, 0, 0, 0};
 }
@@ -157,7 +164,7 @@ ModSample SynthesiseHiHat() {
     previous = raw;
     double ring = 0.0;
     for (double hz : metal) ring += SineTurns(hz * t) > 0 ? 0.12 : -0.12;
-    wave[i] = (hiss + ring) * Exp(-t / 0.11) * Attack(i, 3);
+    wave[i] = (hiss + ring) * Exp(-t / 0.11) * Attack(i, 3) * Release(i, length);
   }
   return {"hihat", ToSigned8(wave, 110.0, true), 40, 0, 0, 0};
 }
@@ -184,6 +191,7 @@ ModSample SynthesiseSleighBells() {
     const double t = static_cast<double>(i) / kDrumRateHz;
     const double raw = noise.Next();
     wave[i] += 1.2 * (raw - previous) * Exp(-t / 0.05) * Attack(i, 3);
+    wave[i] *= Release(i, length);
     previous = raw;
   }
   return {"sleigh bells", ToSigned8(wave, 118.0, true), 44, 0, 0, 0};

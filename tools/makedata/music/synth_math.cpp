@@ -4,7 +4,7 @@ namespace music {
 
 double SineTurns(double turns) {
   // Reduce to [-0.5, 0.5) turns, then fold into [-0.25, 0.25] where the odd Taylor series up to
-  // x^15 is accurate far beyond what an 8-bit sample can show.
+  // x^19 is accurate far beyond what an 8-bit sample can show.
   const auto whole = static_cast<long long>(turns >= 0 ? turns + 0.5 : turns - 0.5);
   double t = turns - static_cast<double>(whole);
   if (t > 0.25) t = 0.5 - t;
@@ -13,7 +13,7 @@ double SineTurns(double turns) {
   const double x2 = x * x;
   double term = x;
   double sum = x;
-  for (int n = 1; n <= 7; ++n) {
+  for (int n = 1; n <= 9; ++n) {
     term *= -x2 / static_cast<double>((2 * n) * (2 * n + 1));
     sum += term;
   }
