@@ -28,37 +28,80 @@ FrameScaler::FrameScaler(int width, int height)
       graphicsRows_(Taps(kGraphicsHeight, height)),
       graphicsColumns_(Taps(kGraphicsWidth, width)),
       textRows_(Taps(400, height)),
-      textColumns_(Taps(720, width)) {}
-
-namespace {
-inline std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-  if (w == 0 || a == b) return a;
-  const std::uint32_t iw = 256 - w;
-  const std::uint32_t rb = (((a & 0xFF00FF) * iw + (b & 0xFF00FF) * w) >> 8) & 0xFF00FF;
-  const std::uint32_t g = (((a & 0x00FF00) * iw + (b & 0x00FF00) * w) >> 8) & 0x00FF00;
-  return rb | g;
+      textColumns_(Taps(720, width)) {
+  graphicsColumnsNearest_ = std::all_of(graphicsColumns_.begin(), graphicsColumns_.end(),
+                                        [](const Tap& t) { return t.weight == 0; });
 }
-}  // namespace
 
-void FrameScaler::Scale(const Frame& frame, std::vector<std::uint32_t>& out) {
-  out.resize(static_cast<std::size_t>(width_) * height_);
-  FrameToArgb(frame, native_);
+void RgbToYuv(int r, int g, int b, std::uint8_t out[3]) {
+  out[0] = static_cast<std::uint8_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
+  out[1] = static_cast<std::uint8_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
+  out[2] = static_cast<std::uint8_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
+}
+
+void FrameScaler::ScalePlane(const std::uint8_t* source, int sourceWidth, const std::vector<Tap>& rows,
+                             const std::vector<Tap>& columns, std::uint8_t* out) {
+  line_.resize(static_cast<std::size_t>(sourceWidth));
+  for (int y = 0; y < height_; ++y) {
+    const Tap& r = rows[static_cast<std::size_t>(y)];
+    const std::uint8_t* a = source + static_cast<std::size_t>(r.first) * sourceWidth;
+    const std::uint8_t* b = source + static_cast<std::size_t>(r.second) * sourceWidth;
+    const std::uint32_t w = r.weight, iw = 256 - w;
+    if (w == 0) {
+      std::copy(a, a + sourceWidth, line_.begin());
+    } else {
+      for (int x = 0; x < sourceWidth; ++x)
+        line_[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((a[x] * iw + b[x] * w + 128) >> 8);
+    }
+    std::uint8_t* o = out + static_cast<std::size_t>(y) * width_;
+    if (&columns == &graphicsColumns_ && graphicsColumnsNearest_) {
+      for (int x = 0; x < width_; ++x) o[x] = line_[static_cast<std::size_t>(columns[static_cast<std::size_t>(x)].first)];
+      continue;
+    }
+    for (int x = 0; x < width_; ++x) {
+      const Tap& c = columns[static_cast<std::size_t>(x)];
+      o[x] = static_cast<std::uint8_t>((line_[static_cast<std::size_t>(c.first)] * (256 - c.weight) +
+                                        line_[static_cast<std::size_t>(c.second)] * c.weight + 128) >> 8);
+    }
+  }
+}
+
+void FrameScaler::ScaleToYuv(const Frame& frame, std::vector<std::uint8_t>& planes) {
   const bool graphics = frame.mode == VideoMode::kGraphics320x200;
+  std::size_t n = 0;
+  if (graphics) {
+    // Indexed pixels: convert the 256 palette entries once, then look each pixel up.
+    std::uint8_t yuv[256][3];
+    for (int i = 0; i < 256; ++i)
+      RgbToYuv(DacTo8Bit(frame.dac[3 * i]), DacTo8Bit(frame.dac[3 * i + 1]), DacTo8Bit(frame.dac[3 * i + 2]), yuv[i]);
+    n = kVisibleBytes;
+    nativePlanes_.resize(3 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t* c = yuv[frame.pixels[i]];
+      nativePlanes_[i] = c[0];
+      nativePlanes_[n + i] = c[1];
+      nativePlanes_[2 * n + i] = c[2];
+    }
+  } else {
+    FrameToArgb(frame, native_);
+    n = native_.size();
+    nativePlanes_.resize(3 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint8_t c[3];
+      RgbToYuv(static_cast<int>((native_[i] >> 16) & 255), static_cast<int>((native_[i] >> 8) & 255),
+               static_cast<int>(native_[i] & 255), c);
+      nativePlanes_[i] = c[0];
+      nativePlanes_[n + i] = c[1];
+      nativePlanes_[2 * n + i] = c[2];
+    }
+  }
   const int nativeWidth = NativeWidth(frame);
   const auto& rows = graphics ? graphicsRows_ : textRows_;
   const auto& columns = graphics ? graphicsColumns_ : textColumns_;
-  std::vector<std::uint32_t> line(static_cast<std::size_t>(nativeWidth));
-  for (int y = 0; y < height_; ++y) {
-    const Tap& r = rows[static_cast<std::size_t>(y)];
-    const std::uint32_t* a = &native_[static_cast<std::size_t>(r.first) * nativeWidth];
-    const std::uint32_t* b = &native_[static_cast<std::size_t>(r.second) * nativeWidth];
-    for (int x = 0; x < nativeWidth; ++x) line[static_cast<std::size_t>(x)] = Blend(a[x], b[x], r.weight);
-    std::uint32_t* o = &out[static_cast<std::size_t>(y) * width_];
-    for (int x = 0; x < width_; ++x) {
-      const Tap& c = columns[static_cast<std::size_t>(x)];
-      o[x] = Blend(line[static_cast<std::size_t>(c.first)], line[static_cast<std::size_t>(c.second)], c.weight) & 0xFFFFFF;
-    }
-  }
+  const std::size_t outSize = static_cast<std::size_t>(width_) * height_;
+  planes.resize(3 * outSize);
+  for (int p = 0; p < 3; ++p)
+    ScalePlane(&nativePlanes_[p * n], nativeWidth, rows, columns, &planes[p * outSize]);
 }
 
 }  // namespace target

@@ -1,6 +1,7 @@
-// Turns display frames into 4:3 images of one fixed size for video: nearest-neighbour to a
-// whole multiple, then linear filtering to the output size, in integer arithmetic. Graphics
-// frames stay indexed until the last step, so a frame costs little more than its output rows.
+// Turns display frames into 4:3 video pictures of one fixed size, as Y, Cb and Cr planes
+// (BT.601, studio range, 4:4:4): each frame is converted to YUV at its native size, then
+// scaled plane by plane — nearest-neighbour to a whole multiple, then linear filtering to the
+// output size — in integer arithmetic on bytes.
 #pragma once
 
 #include <cstdint>
@@ -10,24 +11,31 @@
 
 namespace target {
 
+// BT.601 studio range: 8-bit R, G, B to Y, Cb, Cr.
+void RgbToYuv(int r, int g, int b, std::uint8_t out[3]);
+
 class FrameScaler {
  public:
   FrameScaler(int width, int height);
   int width() const { return width_; }
   int height() const { return height_; }
-  // Writes width x height 0x00RRGGBB pixels.
-  void Scale(const Frame& frame, std::vector<std::uint32_t>& out);
+  // Writes three planes of width x height bytes: Y, then Cb, then Cr.
+  void ScaleToYuv(const Frame& frame, std::vector<std::uint8_t>& planes);
 
  private:
   struct Tap {
-    int first, second;   // source lines (or columns)
-    std::uint32_t weight;  // of the second, 0..256
+    int first, second;      // source lines (or columns)
+    std::uint32_t weight;   // of the second, 0..256
   };
   static std::vector<Tap> Taps(int source, int output);
+  void ScalePlane(const std::uint8_t* source, int sourceWidth, const std::vector<Tap>& rows,
+                  const std::vector<Tap>& columns, std::uint8_t* out);
 
   int width_, height_;
   std::vector<Tap> graphicsRows_, graphicsColumns_, textRows_, textColumns_;
+  bool graphicsColumnsNearest_ = false;  // 320 -> 640: every column a plain copy
   std::vector<std::uint32_t> native_;
+  std::vector<std::uint8_t> nativePlanes_, line_;
 };
 
 }  // namespace target

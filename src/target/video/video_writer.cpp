@@ -77,6 +77,11 @@ bool SameFrame(const Frame& a, const Frame& b) {
 
 }  // namespace
 
+void VideoWriter::WriteHeader() {
+  std::fprintf(out_, "YUV4MPEG2 W%d H%d F%d:%d Ip A1:1 C444\n", kVideoWidth, kVideoHeight,
+               kVideoRateNumerator, kVideoRateDenominator);
+}
+
 bool VideoWriter::FfmpegAvailable() { return FindProgram("ffmpeg").has_value(); }
 
 VideoWriter::~VideoWriter() {
@@ -95,8 +100,7 @@ bool VideoWriter::Open(const std::string& path, std::string& error) {
       error = "cannot write the video " + path;
       return false;
     }
-    std::fprintf(out_, "YUV4MPEG2 W%d H%d F%d:%d Ip A1:1 C444\n", kVideoWidth, kVideoHeight,
-                 kVideoRateNumerator, kVideoRateDenominator);
+    WriteHeader();
     return true;
   }
   if (ext != ".mkv" && ext != ".mp4") {
@@ -110,16 +114,15 @@ bool VideoWriter::Open(const std::string& path, std::string& error) {
     return false;
   }
   videoOnlyPath_ = path + ".video-part" + ext;
-  std::vector<std::string> args = {*ffmpeg, "-loglevel", "error", "-y", "-f", "rawvideo",
-                                   "-pix_fmt", "rgb24", "-s", std::to_string(kVideoWidth) + "x" + std::to_string(kVideoHeight),
-                                   "-framerate", std::to_string(kVideoRateNumerator) + "/" + std::to_string(kVideoRateDenominator),
-                                   "-i", "-"};
+  // ffmpeg reads the same YUV stream as a .y4m file holds, so it converts nothing.
+  std::vector<std::string> args = {*ffmpeg, "-loglevel", "error", "-y", "-f", "yuv4mpegpipe", "-i", "-"};
   if (container_ == Container::kMkv) {
-    // Lossless: FFV1 on the RGB planes themselves.
-    args.insert(args.end(), {"-c:v", "ffv1", "-level", "3", "-threads", "8", "-slices", "24", "-pix_fmt", "bgr0"});
+    // Lossless in 4:4:4 and fast enough to keep up with the emulation (FFV1 on RGB is lossless
+    // too, but encodes at only a few times real time).
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "0"});
   } else {
     // Near-lossless and widely playable: x264 4:4:4 at a very low CRF.
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "4", "-pix_fmt", "yuv444p"});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "4"});
   }
   args.push_back(videoOnlyPath_);
   int fd = -1;
@@ -130,33 +133,16 @@ bool VideoWriter::Open(const std::string& path, std::string& error) {
   }
   out_ = ::fdopen(fd, "wb");
   pipe_ = true;
-  return out_ != nullptr;
+  if (!out_) return false;
+  WriteHeader();
+  return true;
 }
 
 void VideoWriter::AddFrame(const Frame& frame) {
   if (!out_) return;
   // Long waits repeat one picture hundreds of times: convert it once.
   if (!haveLast_ || !SameFrame(frame, last_)) {
-    scaler_.Scale(frame, rgb_);
-    const std::size_t n = rgb_.size();
-    if (container_ == Container::kY4m) {
-      planes_.resize(3 * n);
-      for (std::size_t i = 0; i < n; ++i) {
-        const int r = static_cast<int>((rgb_[i] >> 16) & 255), g = static_cast<int>((rgb_[i] >> 8) & 255),
-                  b = static_cast<int>(rgb_[i] & 255);
-        // BT.601, studio range, as players expect of a plain YUV stream.
-        planes_[i] = static_cast<std::uint8_t>(16 + ((66 * r + 129 * g + 25 * b + 128) >> 8));
-        planes_[n + i] = static_cast<std::uint8_t>(128 + ((-38 * r - 74 * g + 112 * b + 128) >> 8));
-        planes_[2 * n + i] = static_cast<std::uint8_t>(128 + ((112 * r - 94 * g - 18 * b + 128) >> 8));
-      }
-    } else {
-      planes_.resize(3 * n);
-      for (std::size_t i = 0; i < n; ++i) {
-        planes_[3 * i] = static_cast<std::uint8_t>(rgb_[i] >> 16);
-        planes_[3 * i + 1] = static_cast<std::uint8_t>(rgb_[i] >> 8);
-        planes_[3 * i + 2] = static_cast<std::uint8_t>(rgb_[i]);
-      }
-    }
+    scaler_.ScaleToYuv(frame, planes_);
     last_ = frame;
     haveLast_ = true;
   }
@@ -165,7 +151,7 @@ void VideoWriter::AddFrame(const Frame& frame) {
 }
 
 void VideoWriter::WriteFrameBytes() {
-  if (container_ == Container::kY4m) std::fputs("FRAME\n", out_);
+  std::fputs("FRAME\n", out_);
   std::fwrite(planes_.data(), 1, planes_.size(), out_);
 }
 

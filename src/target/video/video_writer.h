@@ -1,6 +1,6 @@
 // Writes the display as a video, one frame per retrace (70.086 Hz), 4:3 at 640x480.
-// ".y4m" is written here (YUV 4:4:4, full range); ".mkv" (FFV1, FLAC) and ".mp4" (x264 4:4:4
-// at CRF 4, AAC) are encoded by the ffmpeg program, with the run's audio muxed in at the end.
+// ".y4m" is written here (YUV 4:4:4, BT.601); ".mkv" (x264 lossless 4:4:4, FLAC) and ".mp4"
+// (x264 4:4:4 at CRF 4, AAC) are encoded by the ffmpeg program, the run's audio muxed in at the end.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +37,7 @@ class VideoWriter {
 
  private:
   enum class Container { kY4m, kMkv, kMp4 };
+  void WriteHeader();
   void WriteFrameBytes();
 
   Container container_ = Container::kY4m;
@@ -46,7 +47,6 @@ class VideoWriter {
   bool pipe_ = false;
   int encoder_ = -1;  // the ffmpeg process encoding mkv/mp4
   FrameScaler scaler_{kVideoWidth, kVideoHeight};
-  std::vector<std::uint32_t> rgb_;
   std::vector<std::uint8_t> planes_;
   Frame last_;
   bool haveLast_ = false;
