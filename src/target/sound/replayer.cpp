@@ -91,6 +91,8 @@ void Replayer::Tick() {
 
 void Replayer::PlayRow() {
   const int pattern = module_.order(songPosition_);
+  playingOrder_ = songPosition_;
+  playingRow_ = patternPosition_;
   // A row heard before (outside a pattern loop) means the song has come round.
   auto& seen = rowsPlayed_[static_cast<std::size_t>(songPosition_)];
   if (seen.test(static_cast<std::size_t>(patternPosition_))) songLooped_ = true;

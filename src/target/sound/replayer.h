@@ -71,8 +71,10 @@ class Replayer {
 
   // State for tests and tools. A tick is processed when the first frame of its interval is
   // mixed; framesUntilNextTick() frames later the next one will be.
-  int orderPosition() const { return songPosition_; }
+  int orderPosition() const { return songPosition_; }  // where the next row will be read
   int row() const { return patternPosition_; }
+  int playingOrder() const { return playingOrder_; }  // where the cells being played came from
+  int playingRow() const { return playingRow_; }
   int tick() const { return counter_; }
   int speed() const { return speed_; }
   int tempo() const { return tempo_; }
@@ -126,6 +128,8 @@ class Replayer {
   int songPosition_ = 0;
   int patternPosition_ = 0;
   int breakPosition_ = 0;
+  int playingOrder_ = 0;
+  int playingRow_ = 0;
   bool positionJump_ = false;
   bool patternBreak_ = false;  // E6x's in-pattern jump
   int patternDelay_ = 0;       // EEx just read

@@ -1,0 +1,307 @@
+// The tracker's playback rules, each on a module built for it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+#include "sound/module_writer.h"
+#include "sound/tick_trace.h"
+#include "target/sound/period_table.h"
+#include "target/sound/replayer.h"
+
+namespace {
+
+using sound_test::Cell;
+using sound_test::ModuleWriter;
+using sound_test::ParseOrDie;
+using sound_test::TraceTicks;
+using namespace target::sound;
+
+// One channel with a looped square and the cells given; speed 6 unless a cell says otherwise.
+ModuleWriter OneChannel(std::initializer_list<std::pair<int, Cell>> rows, int finetune = 0) {
+  ModuleWriter writer;
+  auto square = sound_test::LoopedSquare(32);
+  square.finetune = static_cast<std::uint8_t>(finetune);
+  writer.AddSample(square);
+  for (const auto& [row, cell] : rows) writer.Set(0, row, 0, cell);
+  return writer;
+}
+
+std::size_t CiaFrames(int ticks, int bpm, int rate) {
+  const std::uint64_t reload = kCiaTempoConstant / static_cast<std::uint64_t>(bpm);
+  return static_cast<std::size_t>(static_cast<std::uint64_t>(ticks) * static_cast<std::uint64_t>(rate) * (reload + 1) / kCiaClockHz);
+}
+
+TEST(ReplayerTiming, TicksFollowTheCiaTimerWithoutDrift) {
+  const Module module = ParseOrDie(OneChannel({{0, {428, 1}}}).Bytes());
+  for (int rate : {44100, 22050, 8000, 48000}) {
+    SCOPED_TRACE(rate);
+    ReplayerOptions options;
+    options.rate = rate;
+    const auto trace = TraceTicks(module, 250, options);
+    std::size_t total = 0;
+    for (const auto& t : trace) total += t.frames;
+    EXPECT_EQ(total, CiaFrames(250, 125, rate));
+  }
+}
+
+TEST(ReplayerTiming, TempoChangeTakesEffectFromTheNextTick) {
+  const Module module = ParseOrDie(OneChannel({{0, {428, 1, 0xF, 80}}}).Bytes());
+  const auto trace = TraceTicks(module, 3);
+  EXPECT_EQ(trace[0].frames, CiaFrames(1, 125, 44100));
+  std::size_t twoAt80 = trace[1].frames + trace[2].frames;
+  const std::size_t expected = CiaFrames(3, 80, 44100) - CiaFrames(1, 80, 44100);
+  EXPECT_NEAR(static_cast<double>(twoAt80), static_cast<double>(expected), 1.0);
+}
+
+TEST(ReplayerTiming, SpeedSetsTicksPerRow) {
+  const Module module = ParseOrDie(OneChannel({{0, {428, 1, 0xF, 3}}}).Bytes());
+  const auto trace = TraceTicks(module, 9);
+  for (int t = 0; t < 9; ++t) {
+    EXPECT_EQ(trace[static_cast<std::size_t>(t)].row, t / 3);
+    EXPECT_EQ(trace[static_cast<std::size_t>(t)].tick, t % 3);
+  }
+}
+
+TEST(ReplayerPitch, ArpeggioCyclesAndWrapsPastTheTable) {
+  struct Case {
+    std::uint16_t note;
+    std::uint8_t param;
+    std::uint16_t tick1, tick2;
+  };
+  // B-3 + 1 semitone reads the row's terminating 0; + 2 reads on into the next finetune
+  // row's first note.
+  const Case cases[] = {{428, 0x47, 339, 285}, {113, 0x12, 0, 850}, {120, 0x03, 120, 850}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const Module module = ParseOrDie(OneChannel({{0, {c.note, 1, 0x0, c.param}}}).Bytes());
+    const auto trace = TraceTicks(module, 4);
+    EXPECT_EQ(trace[0].voicePeriod[0], c.note);
+    EXPECT_EQ(trace[1].voicePeriod[0], c.tick1);
+    EXPECT_EQ(trace[2].voicePeriod[0], c.tick2);
+    EXPECT_EQ(trace[3].voicePeriod[0], c.note);
+  }
+}
+
+TEST(ReplayerPitch, VibratoIsNeitherAppliedNorAdvancedOnTickZero) {
+  const Module module = ParseOrDie(OneChannel({{0, {428, 1, 0x4, 0x48}}, {1, {0, 0, 0x4, 0x00}}}).Bytes());
+  const auto trace = TraceTicks(module, 8);
+  EXPECT_EQ(trace[0].voicePeriod[0], 428);
+  EXPECT_EQ(trace[0].channel[0].vibratoPosition, 0);
+  // Tick 1 plays position 0 (sine 0), then the position moves by speed 4 * 4.
+  EXPECT_EQ(trace[1].voicePeriod[0], 428);
+  EXPECT_EQ(trace[2].voicePeriod[0], 428 + ((kVibratoSine[4] * 8) >> 7));
+  const std::uint8_t positionAtRowEnd = trace[5].channel[0].vibratoPosition;
+  EXPECT_EQ(positionAtRowEnd, 5 * 16);
+  EXPECT_EQ(trace[6].voicePeriod[0], 428);  // next row's tick 0: the plain period
+  EXPECT_EQ(trace[6].channel[0].vibratoPosition, positionAtRowEnd);
+}
+
+TEST(ReplayerPitch, SlidesStopAtTheAmigaLimitsButTonePortamentoDoesNot) {
+  // Finetune +7 puts B-3 at 108, below the slide limit.
+  const Module up = ParseOrDie(OneChannel({{0, {120, 1, 0x1, 0x20}}}, 7).Bytes());
+  EXPECT_EQ(TraceTicks(up, 3)[2].channel[0].period, kPeriodSlideMin);
+  const Module down = ParseOrDie(OneChannel({{0, {808, 1, 0x2, 0x40}}}).Bytes());
+  EXPECT_EQ(TraceTicks(down, 3)[2].channel[0].period, kPeriodSlideMax);
+  const Module porta = ParseOrDie(OneChannel({{0, {120, 1}}, {1, {113, 0, 0x3, 0x40}}}, 7).Bytes());
+  EXPECT_EQ(TraceTicks(porta, 8)[7].channel[0].period, 108);
+}
+
+TEST(ReplayerPitch, TonePortamentoTargetSurvivesANewNoteAndClearsWhenReached) {
+  const Module module = ParseOrDie(OneChannel({{0, {428, 1}},
+                                               {1, {214, 0, 0x3, 0x01}},   // slides 5 of 214 periods
+                                               {2, {428, 1}},              // new note: target stays
+                                               {3, {0, 0, 0x3, 0x00}}})
+                                       .Bytes());
+  const auto trace = TraceTicks(module, 24);
+  EXPECT_EQ(trace[11].channel[0].period, 423);
+  EXPECT_EQ(trace[12].channel[0].period, 428);
+  EXPECT_EQ(trace[12].channel[0].wantedPeriod, 214);
+  EXPECT_EQ(trace[23].channel[0].period, 423);
+}
+
+TEST(ReplayerSamples, SampleOffsetIsAddedTwice) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::OneShotRamp(2048));
+  writer.Set(0, 0, 0, {428, 1, 0x9, 0x02});
+  writer.Set(0, 1, 0, {428, 0, 0x0, 0x00});
+  const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 7);
+  EXPECT_EQ(trace[0].blockStart[0], 512u);
+  EXPECT_EQ(trace[6].blockStart[0], 1024u);
+}
+
+TEST(ReplayerSamples, LoneInstrumentNumberSwapsSampleOnlyAtTheLoopEnd) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::LoopedSquare(1000));  // a long loop
+  auto quiet = sound_test::LoopedSquare(8, 20);
+  quiet.volume = 30;
+  const int second = writer.AddSample(quiet);
+  writer.Set(0, 0, 0, {428, 1});
+  writer.Set(0, 1, 0, {0, static_cast<std::uint8_t>(second)});
+  const Module module = ParseOrDie(writer.Bytes());
+  const auto trace = TraceTicks(module, 60);
+  EXPECT_EQ(trace[6].voiceVolume[0], 30);          // settings at once
+  EXPECT_EQ(trace[6].blockStart[0], 0u);           // still the first sample
+  const std::uint32_t secondStart = module.sample(second).offset;
+  // 2000 bytes at period 428 last about 0.24 s = 12 ticks.
+  EXPECT_EQ(trace[59].blockStart[0], secondStart);
+}
+
+TEST(ReplayerSamples, RetriggerWithoutNoteRestartsEveryNthTick) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::OneShotRamp(4000));
+  writer.Set(0, 0, 0, {428, 1});
+  writer.Set(0, 1, 0, {0, 0, 0xE, 0x93});
+  Module module = ParseOrDie(writer.Bytes());
+  Replayer replayer(module, {});
+  std::vector<std::int32_t> out(4 * 20000);
+  replayer.RenderChannels(out.data(), 882 * 6 + 10);  // into row 1
+  const std::uint64_t atRowStart = replayer.voice(0).position();
+  EXPECT_LT(atRowStart, std::uint64_t{200} << 32);  // restarted on tick 0 (no note there)
+  replayer.RenderChannels(out.data(), 882 * 2);
+  EXPECT_GT(replayer.voice(0).position(), std::uint64_t{300} << 32);
+  replayer.RenderChannels(out.data(), 882);  // tick 3: restarted again
+  EXPECT_LT(replayer.voice(0).position(), std::uint64_t{200} << 32);
+}
+
+TEST(ReplayerSong, RowDelayOnABreakSkipsTheTargetRow) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::LoopedSquare(32));
+  writer.SetOrders({0, 1});
+  writer.Set(0, 0, 0, {428, 1, 0xE, 0xE1});
+  writer.Set(0, 0, 1, {0, 0, 0xD, 0x00});
+  const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 13);
+  EXPECT_EQ(trace[6].order, 0);  // the delayed row again
+  EXPECT_EQ(trace[12].order, 1);
+  EXPECT_EQ(trace[12].row, 1);
+}
+
+TEST(ReplayerSong, PositionJumpRightOfABreakCancelsTheBreakRow) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::LoopedSquare(32));
+  writer.SetOrders({0, 1, 2});
+  writer.Set(0, 0, 0, {0, 0, 0xD, 0x10});
+  writer.Set(0, 0, 1, {0, 0, 0xB, 0x02});
+  writer.Set(1, 0, 0, {0, 0, 0xB, 0x02});
+  writer.Set(1, 0, 1, {0, 0, 0xD, 0x10});  // here the break comes last and holds
+  const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 13);
+  EXPECT_EQ(trace[6].order, 2);
+  EXPECT_EQ(trace[6].row, 0);
+}
+
+TEST(ReplayerSong, PatternLoopRepeatsItsRows) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::LoopedSquare(32));
+  writer.Set(0, 1, 0, {0, 0, 0xE, 0x60});
+  writer.Set(0, 2, 0, {0, 0, 0xE, 0x62});
+  writer.Set(0, 3, 0, {0, 0, 0xF, 0x01});
+  auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 8 * 6);
+  std::vector<int> rows;
+  for (std::size_t t = 0; t < trace.size(); t += 6) rows.push_back(trace[t].row);
+  EXPECT_EQ(rows, (std::vector<int>{0, 1, 2, 1, 2, 1, 2, 3}));
+}
+
+TEST(ReplayerSong, OrderListEndRestartsOrEndsTheSong) {
+  const auto bytes = OneChannel({{0, {428, 1, 0xF, 0x01}}, {0, {428, 1, 0xF, 0x01}}}).Bytes();
+  Module module = ParseOrDie(bytes);
+  for (bool restart : {true, false}) {
+    SCOPED_TRACE(restart);
+    ReplayerOptions options;
+    options.restartAtSongEnd = restart;
+    Replayer replayer(module, options);
+    std::vector<std::int32_t> out(4 * 1000);
+    for (int i = 0; i < 64 * 6; ++i) replayer.RenderChannels(out.data(), 1000);  // past 64 rows
+    EXPECT_EQ(replayer.songEnded(), !restart);
+    EXPECT_TRUE(replayer.songLooped());
+    const bool silent = std::all_of(out.begin(), out.end(), [](std::int32_t s) { return s == 0; });
+    EXPECT_EQ(silent, !restart);
+  }
+}
+
+TEST(ReplayerSong, F00RestartsWhenRestartsAreOn) {
+  const Module module = ParseOrDie(OneChannel({{0, {428, 1}}, {2, {0, 0, 0xF, 0x00}}}).Bytes());
+  const auto trace = TraceTicks(module, 19);
+  EXPECT_EQ(trace[18].order, 0);
+  EXPECT_EQ(trace[18].row, 0);
+}
+
+TEST(ReplayerVolume, SkipVolumeSlidesIgnoresAxyOnly) {
+  const auto bytes = OneChannel({{0, {428, 1, 0xA, 0x04}}, {1, {0, 0, 0x6, 0x04}}}).Bytes();
+  const Module module = ParseOrDie(bytes);
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip);
+    ReplayerOptions options;
+    options.skipVolumeSlides = skip;
+    const auto t = TraceTicks(module, 12, options);
+    EXPECT_EQ(t[5].channel[0].volume, skip ? 64 : 64 - 5 * 4);
+    EXPECT_EQ(t[11].channel[0].volume, (skip ? 64 : 64 - 5 * 4) - 5 * 4);
+  }
+}
+
+TEST(ReplayerVolume, ChannelLevelScalesFromTheNextRender) {
+  const Module module = ParseOrDie(OneChannel({{0, {428, 1}}}).Bytes());
+  Replayer full(module, {});
+  Replayer half(module, {});
+  half.SetChannelLevel(0, 128);
+  std::vector<std::int32_t> a(4 * 4000), b(4 * 4000);
+  full.RenderChannels(a.data(), 4000);
+  half.RenderChannels(b.data(), 4000);
+  for (std::size_t i = 0; i < 4000; ++i) EXPECT_EQ(b[4 * i], a[4 * i] / 2) << i;
+  EXPECT_EQ(*std::max_element(a.begin(), a.end()), 100 * 64);  // sample * volume at level 256
+  static_assert(kChannelFullScale == 128 * 64);
+}
+
+TEST(ReplayerVolume, NoteCutAndTremoloWriteTheVoice) {
+  ModuleWriter writer;
+  auto square = sound_test::LoopedSquare(32);
+  square.volume = 32;
+  writer.AddSample(square);
+  writer.Set(0, 0, 0, {428, 1, 0xE, 0xC3});
+  writer.Set(0, 1, 0, {428, 1, 0x7, 0x48});
+  const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 9);
+  EXPECT_EQ(trace[2].voiceVolume[0], 32);
+  EXPECT_EQ(trace[3].voiceVolume[0], 0);
+  EXPECT_EQ(trace[3].channel[0].volume, 0);
+  EXPECT_EQ(trace[6].voiceVolume[0], 32);  // tick 0: no tremolo
+  EXPECT_EQ(trace[7].voiceVolume[0], 32);  // position 0
+  EXPECT_EQ(trace[8].voiceVolume[0], 32 + ((kVibratoSine[4] * 8) >> 6));
+  EXPECT_EQ(trace[8].channel[0].volume, 32);  // the note's own volume is untouched
+}
+
+TEST(ReplayerMixer, NearestPlaysTheSampleBytesAtThePaulaRate) {
+  const Module module = ParseOrDie(OneChannel({{0, {428, 1}}}).Bytes());
+  for (int rate : {4000, 44100, 96000}) {
+    SCOPED_TRACE(rate);
+    ReplayerOptions options;
+    options.rate = rate;
+    Replayer replayer(module, options);
+    std::vector<std::int32_t> out(4 * static_cast<std::size_t>(rate));
+    replayer.RenderChannels(out.data(), static_cast<std::size_t>(rate));
+    // A 64-byte square at 3,546,895 / 428 bytes per second: count its rising edges in 1 s.
+    int edges = 0;
+    for (std::size_t i = 1; i < static_cast<std::size_t>(rate); ++i) edges += out[4 * i] > 0 && out[4 * (i - 1)] < 0;
+    EXPECT_NEAR(edges, kPaulaClockHz / 428.0 / 64.0, 2.0);
+  }
+}
+
+TEST(ReplayerMixer, LinearInterpolatesBetweenSampleBytes) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::OneShotRamp(50));
+  writer.Set(0, 0, 0, {856, 1});
+  const Module module = ParseOrDie(writer.Bytes());
+  ReplayerOptions options;
+  options.interpolation = Interpolation::kLinear;
+  options.rate = 44100;
+  Replayer replayer(module, options);
+  std::vector<std::int32_t> out(4 * 200);
+  replayer.RenderChannels(out.data(), 200);
+  // The ramp climbs one step per byte; 856 moves 0.094 bytes a frame, so consecutive frames
+  // differ by that fraction of a step (64 * 256 >> 8 = 64 per step) and never jump a whole one.
+  for (std::size_t i = 2; i < 100; ++i) {
+    const int d = out[4 * i] - out[4 * (i - 1)];
+    EXPECT_GE(d, 4) << i;
+    EXPECT_LE(d, 8) << i;
+  }
+}
+
+}  // namespace
