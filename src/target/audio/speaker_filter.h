@@ -14,15 +14,15 @@ class SpeakerLowPass {
   static constexpr int kCornerHz = 3'200;
 
   explicit SpeakerLowPass(int rateHz);
-  // Filters interleaved stereo frames in place (both sides carry the same mono signal).
+  // Filters interleaved stereo frames of a mono signal in place; both sides get the result.
   void Process(std::int16_t* stereo, std::size_t frames);
 
  private:
   static constexpr int kCoefficientBits = 16;
   static constexpr int kStateFractionBits = 8;  // keeps quiet tails from sticking
   std::int32_t coefficient_;                    // 1 - exp(-2 pi fc / fs), Q16
-  std::int32_t first_[2] = {0, 0};
-  std::int32_t second_[2] = {0, 0};
+  std::int32_t first_ = 0;
+  std::int32_t second_ = 0;
 };
 
 }  // namespace target::audio
