@@ -1,0 +1,241 @@
+// The window front end's parts that need no display: the 4:3 fit and prescale, the wall-clock
+// pacer, the key events handed between threads, the SDL key translation and the numbered
+// screenshots.
+#ifdef XMAS93_HAVE_WINDOW
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "support/test_machine.h"
+#include "target/png_file.h"
+#include "target/window/aspect_fit.h"
+#include "target/window/input_link.h"
+#include "target/window/screenshot.h"
+#include "target/window/sdl_keys.h"
+#include "target/window/wall_pacer.h"
+#include "target/window/window_host.h"
+
+using namespace std::chrono_literals;
+using target::WallPacer;
+
+namespace {
+
+struct FitCase {
+  int width, height;
+  target::PixelRect expected;
+};
+
+TEST(WindowFit, PictureTakesTheLargestCentredFourByThreeArea) {
+  const FitCase cases[] = {
+      {1280, 960, {0, 0, 1280, 960}},   {1920, 1080, {240, 0, 1440, 1080}},
+      {1000, 1000, {0, 125, 1000, 750}}, {2560, 1920, {0, 0, 2560, 1920}},  // high-DPI pixels
+      {0, 100, {0, 0, 0, 0}},
+  };
+  for (const FitCase& c : cases) {
+    const auto r = target::FitFourByThree(c.width, c.height);
+    EXPECT_EQ(std::tie(r.x, r.y, r.width, r.height),
+              std::tie(c.expected.x, c.expected.y, c.expected.width, c.expected.height))
+        << c.width << "x" << c.height;
+  }
+}
+
+TEST(WindowFit, PrescaleIsTheSmallestWholeFactorThatCoversTheArea) {
+  EXPECT_EQ(target::PrescaleFactor(320, 1280, 4096), 4);
+  EXPECT_EQ(target::PrescaleFactor(200, 960, 4096), 5);  // 1000 lines, filtered down to 960
+  EXPECT_EQ(target::PrescaleFactor(400, 960, 4096), 3);
+  EXPECT_EQ(target::PrescaleFactor(320, 100, 4096), 1);
+  EXPECT_EQ(target::PrescaleFactor(720, 8000, 4096), 5);  // kept within the texture limit
+}
+
+// A clock that moves only when slept on, and a little at every look (a spin makes progress).
+struct FakeClock {
+  WallPacer::Clock::time_point now{};
+  std::vector<std::chrono::nanoseconds> sleeps;
+  int looks = 0;
+  WallPacer::Hooks Hooks() {
+    return {[this] {
+              ++looks;
+              now += 1us;
+              return now;
+            },
+            [this](WallPacer::Clock::time_point t) {
+              if (t > now) {
+                sleeps.push_back(t - now);
+                now = t;
+              }
+            }};
+  }
+};
+
+TEST(WallPacer, SleepsWhenEmulatedTimeRunsAheadAndSpinsOnlyForPreciseMoments) {
+  FakeClock clock;
+  WallPacer pacer(clock.Hooks());
+  pacer.Pace(0, true);  // the first call sets the base
+  pacer.Pace(500 * target::kNanosecondsPerMicrosecond, true);  // within the lead allowed: no sleep
+  EXPECT_TRUE(clock.sleeps.empty());
+  const auto base = clock.now;
+  pacer.Pace(20 * target::kNanosecondsPerMillisecond, true);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_LT(clock.sleeps[0], 20ms);  // woke early to spin the last stretch exactly
+  EXPECT_GE(clock.now - base, 20ms - 10us);
+  clock.sleeps.clear();
+  const int looksBefore = clock.looks;
+  pacer.Pace(40 * target::kNanosecondsPerMillisecond, false);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_LE(clock.looks - looksBefore, 2);  // no spinning while the show only polls
+}
+
+TEST(WallPacer, FarBehindRebasesInsteadOfRacingToCatchUp) {
+  FakeClock clock;
+  WallPacer pacer(clock.Hooks());
+  pacer.Pace(0, true);
+  clock.now += 2s;  // the host stalled
+  pacer.Pace(10 * target::kNanosecondsPerMillisecond, true);
+  EXPECT_EQ(pacer.rebases(), 1u);
+  // From the new base, emulated time again runs at wall speed: 30 ms ahead means a sleep.
+  pacer.Pace(40 * target::kNanosecondsPerMillisecond, false);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_GT(clock.sleeps[0], 25ms);
+  EXPECT_LE(clock.sleeps[0], 30ms);
+}
+
+TEST(InputLink, EventsReachTheKeyboardInOrderAndWakeASleeper) {
+  target::InputLink link;
+  std::thread presser([&] {
+    link.Push({target::KeyEvent::Kind::kPress, 0x1E, false, {}});
+    link.Push({target::KeyEvent::Kind::kKeystroke, 0, false, {'a', 0x1E}});
+    link.Push({target::KeyEvent::Kind::kRelease, 0x1E, false, {}});
+  });
+  // Without the events this would sleep for a minute.
+  link.SleepUntil(std::chrono::steady_clock::now() + 60s);
+  presser.join();
+  target::Keyboard kb;
+  while (!link.DeliverTo(kb)) link.SleepUntil(std::chrono::steady_clock::now() + 60s);
+  link.DeliverTo(kb);
+  EXPECT_EQ(kb.port60(), 0x9E);
+  EXPECT_EQ(kb.TakeCharacter(), 'a');
+  EXPECT_FALSE(link.DeliverTo(kb));
+}
+
+TEST(WindowHost, ClosingTheWindowEndsTheShowAtItsNextCallWith255) {
+  target::InputLink link;
+  target::FrameMailbox frames;
+  FakeClock clock;
+  target::WindowHost host(link, frames, WallPacer(clock.Hooks()));
+  target::Machine machine({}, host);
+  target::MachineInstallation installed(machine);
+  machine.Advance(target::kNanosecondsPerMillisecond);
+  link.RequestQuit();
+  try {
+    machine.Advance(target::kNanosecondsPerMillisecond);
+    FAIL() << "the show ran on";
+  } catch (const target::ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 255);
+  }
+}
+
+TEST(WindowHost, EachRetracePublishesItsFrameAndKeysHeldAreReleasedOnFocusLoss) {
+  target::InputLink link;
+  int notified = 0;
+  target::FrameMailbox frames([&] { ++notified; });
+  FakeClock clock;
+  target::WindowHost host(link, frames, WallPacer(clock.Hooks()));
+  target::Machine machine({}, host);
+  machine.console().Write("hi");
+  machine.AdvanceTo(machine.NextRetraceNs());
+  target::Frame f;
+  ASSERT_TRUE(frames.TakeNewest(f));
+  EXPECT_EQ(f.index, machine.retraceIndex());
+  EXPECT_EQ(f.text[0] & 0xFF, 'h');
+  EXPECT_FALSE(frames.TakeNewest(f));
+  EXPECT_EQ(notified, 1);
+
+  target::SdlKeyTranslator keys(link);
+  SDL_KeyboardEvent down{};
+  down.keysym.scancode = SDL_SCANCODE_A;
+  keys.KeyDown(down);
+  keys.FocusLost();
+  machine.Advance(1000);
+  EXPECT_FALSE(machine.keyboard().isDown(0x1E));
+  EXPECT_EQ(machine.keyboard().port60(), 0x9E);
+}
+
+// What a sequence of SDL key events leaves in the BIOS buffer and at port 60h.
+struct KeyCase {
+  const char* what;
+  SDL_Scancode scancode;
+  std::uint16_t mod;
+  const char* text;  // the text input SDL sends after the key, or nullptr
+  std::uint8_t port60;
+  std::vector<target::Keystroke> keystrokes;
+  bool breaks = false;
+};
+
+TEST(SdlKeys, KeysBecomeSetOneCodesAndBiosKeystrokes) {
+  const KeyCase cases[] = {
+      {"a letter", SDL_SCANCODE_A, 0, "a", 0x1E, {{'a', 0x1E}}},
+      {"a shifted digit", SDL_SCANCODE_4, KMOD_LSHIFT, "$", 0x05, {{'$', 0x05}}},
+      {"text from another layout", SDL_SCANCODE_Y, 0, "z", 0x15, {{'z', 0x15}}},
+      {"Enter", SDL_SCANCODE_RETURN, 0, nullptr, 0x1C, {{'\r', 0x1C}}},
+      {"ESC", SDL_SCANCODE_ESCAPE, 0, nullptr, 0x01, {{27, 0x01}}},
+      {"Backspace", SDL_SCANCODE_BACKSPACE, 0, nullptr, 0x0E, {{8, 0x0E}}},
+      {"F1", SDL_SCANCODE_F1, 0, nullptr, 0x3B, {{0, 0x3B}}},
+      {"F12", SDL_SCANCODE_F12, 0, nullptr, 0x58, {{0, 0x58}}},
+      {"cursor up", SDL_SCANCODE_UP, 0, nullptr, 0x48, {{0, 0x48}}},
+      {"keypad plus", SDL_SCANCODE_KP_PLUS, 0, "+", 0x4E, {{'+', 0x4E}}},
+      {"keypad 8 without NumLock", SDL_SCANCODE_KP_8, 0, nullptr, 0x48, {{0, 0x48}}},
+      {"keypad 8 with NumLock", SDL_SCANCODE_KP_8, KMOD_NUM, "8", 0x48, {{'8', 0x48}}},
+      {"Shift alone", SDL_SCANCODE_LSHIFT, 0, nullptr, 0x2A, {}},
+      {"Ctrl and a letter", SDL_SCANCODE_D, KMOD_LCTRL, nullptr, 0x20, {{4, 0x20}}},
+      {"Alt and a letter", SDL_SCANCODE_X, KMOD_LALT, nullptr, 0x2D, {{0, 0x2D}}},
+      {"Ctrl-C", SDL_SCANCODE_C, KMOD_LCTRL, nullptr, 0x2E, {{3, 0x2E}}, true},
+      {"Ctrl-Break", SDL_SCANCODE_PAUSE, KMOD_RCTRL, nullptr, 0x46, {{0, 0}}, true},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    target::InputLink link;
+    target::SdlKeyTranslator keys(link);
+    SDL_KeyboardEvent e{};
+    e.keysym.scancode = c.scancode;
+    e.keysym.mod = c.mod;
+    keys.KeyDown(e);
+    if (c.text) keys.TextInput(c.text, c.mod);
+    target::Keyboard kb;
+    link.DeliverTo(kb);
+    EXPECT_EQ(kb.port60(), c.port60);
+    std::vector<std::pair<int, int>> got, expected;
+    while (kb.buffered() > 0) {
+      const auto k = kb.TakeKeystroke();
+      got.emplace_back(k.character, k.scanCode);
+    }
+    for (const auto& k : c.keystrokes) expected.emplace_back(k.character, k.scanCode);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(kb.breakRequested(), c.breaks);
+    keys.KeyUp(e);
+    link.DeliverTo(kb);
+    EXPECT_EQ(kb.port60(), c.port60 | 0x80);
+  }
+}
+
+TEST(Screenshot, NumberedNamesNeverOverwriteAndTheImageIsFourByThree) {
+  testing_support::TempDir dir;
+  dir.Write("xmas93-0002.png", {'k', 'e', 'e', 'p'});
+  target::Frame f;
+  f.mode = target::VideoMode::kGraphics320x200;
+  f.dac = target::DefaultGraphicsPalette();
+  f.pixels.fill(4);  // red
+  f.pixels[0] = 15;  // a white top-left pixel
+  EXPECT_EQ(target::SaveNumberedScreenshot(f, dir.path()), "xmas93-0001.png");
+  EXPECT_EQ(target::SaveNumberedScreenshot(f, dir.path()), "xmas93-0003.png");
+  EXPECT_EQ(dir.Read("xmas93-0002.png"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+  const auto image = testing_support::ReadPng((dir.path() / "xmas93-0003.png").string());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, 1600);
+  EXPECT_EQ(image->height, 1200);
+  // One source pixel covers 5 x 6 screenshot pixels (1.2 times taller than wide).
+  EXPECT_EQ(image->At(2, 2), (std::array<int, 3>{255, 255, 255}));
+  EXPECT_EQ(image->At(800, 600), (std::array<int, 3>{170, 0, 0}));
+}
+
+}  // namespace
+#endif  // XMAS93_HAVE_WINDOW
