@@ -1,52 +1,79 @@
-// The start-up dialog and the closing greeting, run as a whole program on the headless machine.
+// The program's ending after the show: the greeting written invisibly, its fade-in through
+// entry 7, then the music fade and stop only while music plays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "control/entry.h"
+#include "show/data_set.h"
 #include "support/test_machine.h"
+#include "target/headless/script.h"
 #include "target/scanout.h"
 
 using testing_support::TestMachine;
 
 namespace {
 
-TEST(ProgramEntry, DialogThenGreetingFadesEntrySevenToGrey45) {
-  TestMachine t;
-  const double after = t.Type(0.5, "h");
-  t.Type(after + 0.2, "22050\n");
+// Runs the whole show on the example script with the given menu key; returns the trace.
+std::vector<std::string> RunShow(TestMachine& t, char deviceKey) {
+  EXPECT_TRUE(show_tests::MakeDataSet(t.dir().path()));
+  std::string text = show_tests::ReadText(std::string(XMAS93_SOURCE_DIR) + "/examples/show.txt");
+  text.replace(text.find("type h"), 6, std::string("type ") + deviceKey);
+  std::string error;
+  auto script = target::ParseScript(text, error);
+  EXPECT_TRUE(script) << error;
+  t.input() = std::move(script->input);
   EXPECT_EQ(t.Run([] { ProgramEntry(); }), 0);
+  return t.TraceCalls();
+}
 
-  // The ending: entry 7 black, six lines, 46 grey steps 10 ms apart, then the music fade.
-  const auto calls = t.TraceCalls();
+std::string Grey(int v) {
+  const std::string s = std::to_string(v);
+  return "SetColor 7 " + s + " " + s + " " + s;
+}
+
+TEST(ProgramEnding, GreetingFadesInThroughEntrySevenThenTheMusicFadesAndStops) {
+  TestMachine t;
+  const auto calls = RunShow(t, 'h');
   auto it = std::find(calls.begin(), calls.end(), "SetTextColor 7");
   ASSERT_NE(it, calls.end());
   EXPECT_EQ(*++it, "SetColor 7 0 0 0");
   EXPECT_EQ(*++it, "ConsoleWriteLine \"\"");
   EXPECT_EQ(*++it, "ConsoleWriteLine \"OLVI wishes you merry, merry, merry, merry, merry x-mas...\"");
-  it += 4;
-  EXPECT_EQ(*it, "ConsoleWriteLine \"\"");
+  EXPECT_EQ(*++it, "ConsoleWriteLine \"And sooooooooooooo happy new year 1994...\"");
+  EXPECT_EQ(*++it, "ConsoleWriteLine \"Remember to watch out for our future products...\"");
+  EXPECT_EQ(*++it, "ConsoleWriteLine \"Type OLVI.NFO for information and CONTACT.US! for contacting info!\"");
+  EXPECT_EQ(*++it, "ConsoleWriteLine \"\"");
   for (int v = 0; v <= 45; ++v) {
-    EXPECT_EQ(*++it, "SetColor 7 " + std::to_string(v) + " " + std::to_string(v) + " " + std::to_string(v));
+    EXPECT_EQ(*++it, Grey(v));
     EXPECT_EQ(*++it, "WaitMilliseconds 10");
   }
-  EXPECT_EQ(*++it, "MusicVolume 255 255 255 255");
-  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                          [](const std::string& c) { return c.rfind("MusicVolume", 0) == 0; }),
-            256);
-  EXPECT_EQ(calls.back(), "EndProgram 0");
-  EXPECT_EQ(calls[calls.size() - 2], "MusicStop");
+  for (int v = 255; v >= 0; --v) {
+    const std::string s = std::to_string(v);
+    EXPECT_EQ(*++it, "MusicVolume " + s + " " + s + " " + s + " " + s);
+    EXPECT_EQ(*++it, "WaitMilliseconds 10");
+  }
+  EXPECT_EQ(*++it, "MusicStop");
+  EXPECT_EQ(*++it, "EndProgram 0");
 
-  const auto& dac = t.machine().vga().dac();
-  EXPECT_EQ(target::DacTo8Bit(dac[21]), 182);
-  EXPECT_EQ(t.machine().console().RowText(1),
-            "OLVI wishes you merry, merry, merry, merry, merry x-mas...");
+  // Rows 2 to 5 hold the greeting, in grey 45 (RGB 182, 182, 182), cursor at the start of row 7.
+  EXPECT_EQ(t.machine().console().RowText(1), "OLVI wishes you merry, merry, merry, merry, merry x-mas...");
+  EXPECT_EQ(t.machine().console().RowText(4), "Type OLVI.NFO for information and CONTACT.US! for contacting info!");
+  EXPECT_EQ(t.machine().console().row(), 6);
+  EXPECT_EQ(target::DacTo8Bit(t.machine().vga().dac()[3 * 7]), 182);
 }
 
-TEST(ProgramEntry, SilenceSkipsTheMusicFade) {
+TEST(ProgramEnding, WithoutMusicTheTextFadeEndsTheProgram) {
   TestMachine t;
-  const double after = t.Type(0.5, "p");
-  t.Type(after, "8000\n");
-  EXPECT_EQ(t.Run([] { ProgramEntry(); }), 0);
-  for (const auto& c : t.TraceCalls()) EXPECT_EQ(c.rfind("Music", 0) == 0 && c != "MusicInit" && c.rfind("MusicSelectDevice", 0) != 0, false) << c;
+  const auto calls = RunShow(t, 'p');
+  const auto last = std::find(calls.rbegin(), calls.rend(), Grey(45));
+  ASSERT_NE(last, calls.rend());
+  const auto fadeEnd = std::prev(last.base());
+  EXPECT_EQ(*(fadeEnd + 1), "WaitMilliseconds 10");
+  EXPECT_EQ(*(fadeEnd + 2), "EndProgram 0");
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.rfind("MusicVolume", 0) == 0 || c == "MusicStop"; }),
+            0);
 }
 
 }  // namespace
