@@ -16,7 +16,7 @@ namespace target::audio {
 
 class LinearResampler {
  public:
-  static constexpr std::size_t kInputBlockFrames = 256;
+  static constexpr std::size_t kInputBlockFrames = 64;  // one mixed block: 1.3 ms at 48 kHz, 9 ms at 7 kHz
 
   LinearResampler(int inRateHz, int outRateHz)
       : step_((static_cast<std::uint64_t>(inRateHz) << kFractionBits) /
