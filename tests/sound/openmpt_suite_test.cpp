@@ -1,0 +1,212 @@
+// The public MOD player test suite in ../shared/mods/openmpt-tests: modules built around one
+// ProTracker quirk each. In most, channel 1 or 4 (left) plays the quirk and channel 2 or 3
+// (right) a recording of what ProTracker plays, so left and right must sound alike; the rest
+// are checked through the state their descriptions name.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "modrender/render.h"
+#include "sound/envelope.h"
+#include "sound/tick_trace.h"
+#include "target/sound/replayer.h"
+
+namespace {
+
+using namespace target::sound;
+using sound_test::TickState;
+
+const std::filesystem::path kSuiteDir = XMAS93_SOURCE_DIR "/../shared/mods/openmpt-tests";
+
+std::optional<Module> LoadSuiteModule(const std::string& name) {
+  std::ifstream file(kSuiteDir / name, std::ios::binary);
+  if (!file) return std::nullopt;
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return Module::Parse(bytes);
+}
+
+#define LOAD_OR_SKIP(var, name)                                                                   \
+  std::optional<Module> var = LoadSuiteModule(name);                                            \
+  if (!std::filesystem::exists(kSuiteDir / (name)))                                             \
+    GTEST_SKIP() << "the MOD test suite is not at " << kSuiteDir << " (it lives beside the repository)"; \
+  ASSERT_TRUE(var) << name << " did not parse"
+
+struct LeftRightCase {
+  const char* file;
+  // libopenmpt 0.6.9's own left/right score on the same file, measured with this file's
+  // envelope correlation on its output at 44,100 Hz, stereo separation 200, filter length 1,
+  // volume ramping 0 (the oracle test recomputes it where libopenmpt is installed).
+  double libopenmptScore;
+  // Where this replayer is still measurably short of the mark, its score today, held so it
+  // cannot get worse unnoticed (0 = none: the mark above applies).
+  double openShortfall = 0;
+};
+
+const LeftRightCase kLeftRightCases[] = {
+    {"InstrDelay.mod", 0.9983},         {"InstrSwapRetrigger.mod", 0.9509}, {"NoteDelay-NextRow.mod", 0.8910, 0.835},
+    {"PTRetrigger.mod", 0.9999},        {"PTSwapEmpty.mod", 1.0000},        {"PTSwapNoLoop.mod", 0.9994},
+    {"PatternDelaysRetrig.mod", 0.9933}, {"PatternJump.mod", 1.0000},       {"PortaSmpChange.mod", 0.9611, 0.950},
+    {"PortaSwapPT.mod", 0.9947},        {"TempoChange.mod", 0.9997},        {"finetune.mod", 1.0000},
+    {"ptoffset.mod", 1.0000},
+};
+
+class SuiteLeftRight : public testing::TestWithParam<LeftRightCase> {};
+
+TEST_P(SuiteLeftRight, LeftSoundsLikeTheRecordedRight) {
+  const LeftRightCase& c = GetParam();
+  LOAD_OR_SKIP(module, c.file);
+  modrender::RenderSettings settings;  // 44,100 Hz, nearest, hard Amiga panning
+  const std::vector<std::int16_t> pcm = modrender::Render(*module, settings);
+  ASSERT_GT(pcm.size(), 44100u);
+  const auto left = sound_test::Channel(pcm, 2, 0);
+  const auto right = sound_test::Channel(pcm, 2, 1);
+  const double score = sound_test::EnvelopeCorrelation(left, right, 44100);
+  const double mark = c.libopenmptScore >= 0.99 ? 0.99 : c.libopenmptScore - 0.01;
+  const double needed = c.openShortfall > 0 ? c.openShortfall : mark;
+  if (c.openShortfall > 0 && score < mark) std::printf("note: %s scores %.4f, short of %.4f (open)\n", c.file, score, mark);
+  EXPECT_GE(score, needed) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenMptSuite, SuiteLeftRight, testing::ValuesIn(kLeftRightCases),
+                         [](const testing::TestParamInfo<LeftRightCase>& info) {
+                           std::string name = info.param.file;
+                           name = name.substr(0, name.find('.'));
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+std::vector<TickState> TraceSong(const Module& module, int ticks) { return sound_test::TraceTicks(module, ticks); }
+
+bool InSample(const Module& module, int number, std::uint32_t at) {
+  const SampleHeader& s = module.sample(number);
+  return at >= s.offset && at < s.offset + 2u * s.lengthWords;
+}
+
+TEST(OpenMptSuite, AmigaLimitsFinetuneStaysInTune) {
+  LOAD_OR_SKIP(module, "AmigaLimitsFinetune.mod");
+  // Channel 2 holds the lower octave of channel 4 throughout, slides and finetunes included.
+  for (const TickState& t : TraceSong(*module, 64 * 6)) {
+    ASSERT_EQ(t.voicePeriod[1], 2 * t.voicePeriod[3]) << "row " << t.row << " tick " << t.tick;
+  }
+}
+
+TEST(OpenMptSuite, ArpWraparoundRunsPastTheTable) {
+  LOAD_OR_SKIP(module, "ArpWraparound.mod");
+  int checked = 0;
+  for (const TickState& t : TraceSong(*module, 24 * 6)) {
+    const Note& n = t.channel[0].note;
+    if (n.effect != 0 || n.param == 0 || t.tick % 3 == 0) continue;
+    const int semitones = t.tick % 3 == 1 ? n.param >> 4 : n.param & 0x0F;
+    // From B-3, one semitone up is the table's 0 (a held level), two up C-1 of the next row.
+    if (semitones == 1) {
+      EXPECT_EQ(t.voicePeriod[0], 0) << t.row;
+    }
+    if (semitones == 2) {
+      EXPECT_EQ(t.voicePeriod[0], 850) << t.row;
+    }
+    if (semitones == 3) {
+      EXPECT_EQ(t.voicePeriod[0], 802) << t.row;
+    }
+    if (semitones > 1) {
+      EXPECT_GE(t.voicePeriod[0], 450) << t.row;  // wrapped to octave 1
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 20);
+}
+
+TEST(OpenMptSuite, VibratoResetLeavesTickZeroAlone) {
+  LOAD_OR_SKIP(module, "VibratoReset.mod");
+  const auto trace = TraceSong(*module, 64 * 6);
+  int checked = 0;
+  for (std::size_t i = 1; i < trace.size(); ++i) {
+    const TickState& t = trace[i];
+    for (int c = 0; c < 4; ++c) {
+      const auto& ch = t.channel[static_cast<std::size_t>(c)];
+      if (t.tick != 0 || (ch.note.effect != 4 && ch.note.effect != 6)) continue;
+      EXPECT_EQ(t.voicePeriod[static_cast<std::size_t>(c)], ch.period) << "row " << t.row;
+      if (ch.note.period == 0) {
+        EXPECT_EQ(ch.vibratoPosition, trace[i - 1].channel[static_cast<std::size_t>(c)].vibratoPosition);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10);
+}
+
+TEST(OpenMptSuite, DelayBreakSkipsTheBreakTarget) {
+  LOAD_OR_SKIP(module, "DelayBreak.mod");
+  const auto trace = TraceSong(*module, 40);
+  std::vector<std::pair<int, int>> rows;
+  for (const TickState& t : trace)
+    if (t.tick == 0 && (rows.empty() || rows.back() != std::pair{t.order, t.row})) rows.emplace_back(t.order, t.row);
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[1], (std::pair{0, 1}));
+  EXPECT_EQ(rows[2], (std::pair{1, 1}));  // D00 on a delayed row: its row 0 is not played
+}
+
+TEST(OpenMptSuite, PatLoopBreakKeepsTheLoopCounter) {
+  LOAD_OR_SKIP(module, "PatLoop-Break.mod");
+  const std::vector<int> all = [&] {
+    std::vector<int> rows;
+    for (const TickState& t : TraceSong(*module, 50 * 6))
+      if (t.tick == 0) rows.push_back(t.order * 100 + t.row);
+    return rows;
+  }();
+  // Two passes through the loop (two noise bursts), then on to the word at row 8.
+  const std::vector<int> expected = {0, 1, 2, 3, 100, 4, 5, 0, 1, 2, 3, 100, 4, 5, 6, 7, 8};
+  ASSERT_GE(all.size(), expected.size());
+  EXPECT_EQ(std::vector<int>(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+}
+
+TEST(OpenMptSuite, PTInstrSwapAppliesSettingsAtOnceAndTheSampleLater) {
+  LOAD_OR_SKIP(module, "PTInstrSwap.mod");
+  const auto trace = TraceSong(*module, 30 * 6);
+  auto firstRow = [&](auto predicate) {
+    for (const TickState& t : trace)
+      if (predicate(t)) return t.row;
+    return -1;
+  };
+  EXPECT_EQ(trace[6 * 6].voiceVolume[0], 64);
+  EXPECT_TRUE(InSample(*module, 2, trace[6 * 6].blockStart[0]));
+  const int swapped = firstRow([&](const TickState& t) { return InSample(*module, 1, t.blockStart[0]); });
+  EXPECT_GE(swapped, 8);
+  EXPECT_LE(swapped, 12);
+  const int stopped = firstRow([&](const TickState& t) { return t.row > 12 && !t.audible[0]; });
+  EXPECT_GE(stopped, 16);
+  EXPECT_LE(stopped, 21);
+}
+
+TEST(OpenMptSuite, PTInstrVolumeKeepsTheVolumeSetBesideTheInstrument) {
+  LOAD_OR_SKIP(module, "PTInstrVolume.mod");
+  for (const TickState& t : TraceSong(*module, 64 * 6)) {
+    ASSERT_EQ(t.voiceVolume[0], t.voiceVolume[3]) << "row " << t.row << " tick " << t.tick;
+  }
+}
+
+TEST(OpenMptSuite, PTStoppedSwapSwapsIntoAStoppedVoiceButNotToAOneShot) {
+  LOAD_OR_SKIP(module, "PTStoppedSwap.mod");
+  const auto trace = TraceSong(*module, 6 * 6);
+  auto heardInRow = [&](int row, int sample) {
+    for (const TickState& t : trace)
+      if (t.row == row && t.audible[0] && InSample(*module, sample, t.blockStart[0])) return true;
+    return false;
+  };
+  // Channel 1 gets lone instrument numbers: the looped square (1) comes back into the voice
+  // that the one-shot drum (2) stopped, the one-shots themselves only stop it. The drums of
+  // rows 2 and 4 are the right channel's notes.
+  EXPECT_TRUE(heardInRow(0, 1));
+  EXPECT_FALSE(heardInRow(1, 2));
+  EXPECT_TRUE(heardInRow(2, 1));
+  EXPECT_FALSE(heardInRow(3, 2));
+  EXPECT_FALSE(heardInRow(4, 3));
+  EXPECT_FALSE(heardInRow(5, 3));
+  EXPECT_TRUE(trace[6].audible[1] && InSample(*module, 2, trace[6].blockStart[1]));
+}
+
+}  // namespace
