@@ -24,13 +24,13 @@ void SoundKit::Volume(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::ui
 std::uint16_t SoundKit::Start(std::uint16_t device, std::uint16_t rate,
                               std::uint16_t skipVolumeSlides, std::uint16_t songEndMode,
                               std::string_view moduleFileName) {
-  if (playing_) return 2;
+  if (playing_) return kStartAlreadyPlaying;
   std::optional<std::vector<std::uint8_t>> bytes = ReadModuleFile(moduleFileName);
-  if (!bytes) return 1;
+  if (!bytes) return kStartFileError;
   std::optional<sound::Module> module = sound::Module::Parse(*bytes);
   bytes.reset();
-  if (!module) return 1;
-  if (module->memoryBytes() > std::size_t{machine_.config().dosMemoryKb} * 1024) return 4;
+  if (!module) return kStartFileError;
+  if (module->memoryBytes() > std::size_t{machine_.config().dosMemoryKb} * 1024) return kStartOutOfMemory;
 
   const std::optional<audio::DeviceProfile> profile =
       audio::ProfileFor(device, rate, machine_.config().cleanAudio, machine_.config().linearInterpolation);
@@ -52,7 +52,7 @@ std::uint16_t SoundKit::Start(std::uint16_t device, std::uint16_t rate,
   }
   deviceRateHz_.store(profile ? profile->rateHz : 0);
   playing_.store(true);
-  return 0;
+  return kStartOk;
 }
 
 void SoundKit::Stop() {

@@ -29,6 +29,12 @@ struct DeviceRow {
   std::string name;      // 21 characters, blank-padded
 };
 
+// Start's results.
+inline constexpr std::uint16_t kStartOk = 0;
+inline constexpr std::uint16_t kStartFileError = 1;  // cannot be opened or read, not a module
+inline constexpr std::uint16_t kStartAlreadyPlaying = 2;
+inline constexpr std::uint16_t kStartOutOfMemory = 4;  // more than the free DOS memory
+
 // Receives the host stream in headless runs: interleaved stereo frames at kHostAudioRate.
 using HostAudioSink = std::function<void(const std::int16_t* interleavedStereo, std::size_t frames)>;
 
