@@ -1,0 +1,136 @@
+// Seconds of audio per CPU second: the replayer and the stereo fold, side by side with
+// libopenmpt (filter length 1) and libxmp (nearest) on the same module in memory, where those
+// libraries are installed. The module is Debian ri-li-data's menu.mod when present, otherwise
+// a busy generated one (four channels, loops, arpeggio, vibrato, slides).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "target/sound/replayer.h"
+
+#ifdef XMAS93_HAVE_OPENMPT
+#include <libopenmpt/libopenmpt.hpp>
+#endif
+#ifdef XMAS93_HAVE_XMP
+#include <xmp.h>
+#endif
+
+namespace {
+
+constexpr const char* kRealModule = "/usr/share/games/ri-li/Ri-li/Sounds/menu.mod";
+constexpr std::size_t kBlockFrames = 1024;
+
+std::vector<std::uint8_t> GeneratedModule() {
+  std::vector<std::uint8_t> m(1084 + 1024, 0);
+  const int words = 2000;
+  for (int s = 0; s < 4; ++s) {
+    const std::size_t at = 20 + static_cast<std::size_t>(s) * 30;
+    m[at + 22] = words >> 8;
+    m[at + 23] = words & 0xFF;
+    m[at + 25] = 48;
+    m[at + 28] = words >> 8;  // looped whole
+    m[at + 29] = words & 0xFF;
+  }
+  m[950] = 1;
+  m[1080] = 'M', m[1081] = '.', m[1082] = 'K', m[1083] = '.';
+  const int periods[] = {428, 339, 285, 214};
+  const int effects[] = {0x037, 0x448, 0x102, 0xA01};
+  for (int row = 0; row < 64; ++row)
+    for (int c = 0; c < 4; ++c) {
+      const std::size_t at = 1084 + static_cast<std::size_t>(row) * 16 + static_cast<std::size_t>(c) * 4;
+      const int period = row % 8 == 0 ? periods[(row / 8 + c) % 4] : 0;
+      const int sample = period ? c + 1 : 0;
+      const int effect = effects[(row / 4 + c) % 4];
+      m[at] = static_cast<std::uint8_t>((sample & 0xF0) | period >> 8);
+      m[at + 1] = static_cast<std::uint8_t>(period);
+      m[at + 2] = static_cast<std::uint8_t>((sample & 0x0F) << 4 | effect >> 8);
+      m[at + 3] = static_cast<std::uint8_t>(effect);
+    }
+  for (int s = 0; s < 4; ++s)
+    for (int i = 0; i < 2 * words; ++i) m.push_back(static_cast<std::uint8_t>((i * (s + 3)) % 256 - 128));
+  return m;
+}
+
+const std::vector<std::uint8_t>& ModuleBytes() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    std::ifstream file(kRealModule, std::ios::binary);
+    if (file) return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::fprintf(stderr, "%s not found; benchmarking a generated module\n", kRealModule);
+    return GeneratedModule();
+  }();
+  return bytes;
+}
+
+void Report(benchmark::State& state, int rate) {
+  const double seconds = static_cast<double>(state.iterations()) * kBlockFrames / rate;
+  state.counters["audio_s_per_cpu_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
+}
+
+void Ours(benchmark::State& state, int rate, target::sound::Interpolation interpolation) {
+  const auto module = target::sound::Module::Parse(ModuleBytes());
+  if (!module) return state.SkipWithError("module does not parse");
+  target::sound::ReplayerOptions options;
+  options.rate = rate;
+  options.interpolation = interpolation;
+  target::sound::Replayer replayer(*module, options);
+  std::vector<std::int32_t> channels(4 * kBlockFrames);
+  std::vector<std::int16_t> stereo(2 * kBlockFrames);
+  for (auto _ : state) {
+    replayer.RenderChannels(channels.data(), kBlockFrames);
+    target::sound::PanToStereo(channels.data(), kBlockFrames, 100, stereo.data());
+    benchmark::DoNotOptimize(stereo.data());
+  }
+  Report(state, rate);
+}
+
+void BM_Xmas93Nearest44100(benchmark::State& s) { Ours(s, 44100, target::sound::Interpolation::kNearest); }
+void BM_Xmas93Nearest22050(benchmark::State& s) { Ours(s, 22050, target::sound::Interpolation::kNearest); }
+void BM_Xmas93Linear44100(benchmark::State& s) { Ours(s, 44100, target::sound::Interpolation::kLinear); }
+BENCHMARK(BM_Xmas93Nearest44100);
+BENCHMARK(BM_Xmas93Nearest22050);
+BENCHMARK(BM_Xmas93Linear44100);
+
+#ifdef XMAS93_HAVE_OPENMPT
+void BM_LibopenmptNearest44100(benchmark::State& state) {
+  openmpt::module module(ModuleBytes());
+  module.set_repeat_count(-1);
+  module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+  std::vector<std::int16_t> stereo(2 * kBlockFrames);
+  for (auto _ : state) {
+    module.read_interleaved_stereo(44100, kBlockFrames, stereo.data());
+    benchmark::DoNotOptimize(stereo.data());
+  }
+  Report(state, 44100);
+}
+BENCHMARK(BM_LibopenmptNearest44100);
+#endif
+
+#ifdef XMAS93_HAVE_XMP
+void BM_LibxmpNearest44100(benchmark::State& state) {
+  xmp_context context = xmp_create_context();
+  auto& bytes = ModuleBytes();
+  if (xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
+    xmp_free_context(context);
+    return state.SkipWithError("libxmp cannot load the module");
+  }
+  xmp_start_player(context, 44100, 0);
+  xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+  std::vector<std::int16_t> stereo(2 * kBlockFrames);
+  for (auto _ : state) {
+    xmp_play_buffer(context, stereo.data(), static_cast<int>(stereo.size() * 2), 0);
+    benchmark::DoNotOptimize(stereo.data());
+  }
+  xmp_end_player(context);
+  xmp_release_module(context);
+  xmp_free_context(context);
+  Report(state, 44100);
+}
+BENCHMARK(BM_LibxmpNearest44100);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
