@@ -50,6 +50,13 @@ void TakeFrame(const Machine& machine, Frame& frame) {
   }
 }
 
+bool SameImage(const Frame& a, const Frame& b) {
+  if (a.mode != b.mode || a.dac != b.dac) return false;
+  if (a.mode == VideoMode::kGraphics320x200) return a.pixels == b.pixels;
+  if (a.text != b.text || a.cursorOn != b.cursorOn) return false;
+  return !a.cursorOn || (a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn);
+}
+
 int NativeWidth(const Frame& f) { return f.mode == VideoMode::kGraphics320x200 ? 320 : 720; }
 int NativeHeight(const Frame& f) { return f.mode == VideoMode::kGraphics320x200 ? 200 : 400; }
 

@@ -24,6 +24,9 @@ struct Frame {
 // Copies the displayed state of the machine.
 void TakeFrame(const Machine& machine, Frame& frame);
 
+// Whether two frames show the same picture (a window need not present a repeat).
+bool SameImage(const Frame& a, const Frame& b);
+
 // Size of the frame's native image: 320x200 for graphics, 720x400 for text.
 int NativeWidth(const Frame& frame);
 int NativeHeight(const Frame& frame);

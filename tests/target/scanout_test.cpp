@@ -129,3 +129,30 @@ TEST(ScanoutGraphics, PixelsShowTheirPaletteEntryAndTheHiddenTailNever) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScanoutFrames, SameImageIgnoresTheRetraceCountButNotWhatIsShown) {
+  Frame a = TextFrame();
+  a.index = 1;
+  Frame b = a;
+  b.index = 2;
+  EXPECT_TRUE(target::SameImage(a, b));
+  b.cursorOn = !a.cursorOn;
+  EXPECT_FALSE(target::SameImage(a, b));
+  b = a;
+  b.text[1999] = 0x0741;
+  EXPECT_FALSE(target::SameImage(a, b));
+  b = a;
+  b.dac[21] = 1;
+  EXPECT_FALSE(target::SameImage(a, b));
+  b = a;
+  b.cursorOn = a.cursorOn = false;
+  b.cursorRow = 3;  // a hidden cursor's place shows nowhere
+  EXPECT_TRUE(target::SameImage(a, b));
+  b = a;
+  b.mode = VideoMode::kGraphics320x200;
+  EXPECT_FALSE(target::SameImage(a, b));
+}
+
+}  // namespace

@@ -86,7 +86,8 @@ bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>&
                                 "; press a key or close the window)";
       SDL_SetWindowTitle(sdl_.window, title.c_str());
     }
-    if (frames_.TakeNewest(incoming_)) {
+    // A repeat of the picture on show is not presented again: a still screen costs nothing.
+    if (frames_.TakeNewest(incoming_) && (!presenter_.hasFrame() || !SameImage(incoming_, presenter_.frame()))) {
       presenter_.Show(incoming_);
       dirty_ = true;
     }

@@ -1,0 +1,75 @@
+// The real program in a window, on a virtual X display: it starts, shows the device menu (seen
+// through its own screenshots), and closing it ends the program with 255.
+#ifdef XMAS93_HAVE_WINDOW
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/test_machine.h"
+#include "target/png_file.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/xmas93";
+const std::string kData = std::string(XMAS93_BINARY_DIR) + "/data";
+const std::string kScript = std::string(XMAS93_SOURCE_DIR) + "/tests/window/show_menu_in_window.sh";
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " > /dev/null").c_str()) == 0; }
+
+// Whether a text row of the screenshot (25 rows over 1200 lines) holds light-grey text.
+bool RowHasText(const testing_support::RgbImage& image, int row) {
+  for (int y = row * 48; y < (row + 1) * 48; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.At(x, y) == std::array<int, 3>{170, 170, 170}) return true;
+  return false;
+}
+
+TEST(WindowUnderXvfb, ProgramStartsShowsTheMenuAndClosingEndsWith255) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";
+  TempDir dir;
+  const std::string command = "xvfb-run -a -s '-screen 0 1600x1200x24' '" + kScript + "' '" + kBinary + "' '" +
+                              kData + "' '" + dir.path().string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadText(dir.path() / "exit_code.txt"), "255\n") << ReadText(dir.path() / "stderr.txt");
+  const std::string out = ReadText(dir.path() / "stdout.txt");
+  EXPECT_NE(out.find("xmas93-0001.png"), std::string::npos) << out;
+  EXPECT_NE(out.find("xmas93-0002.png"), std::string::npos) << out;
+  for (const char* name : {"xmas93-0001.png", "xmas93-0002.png"}) {
+    SCOPED_TRACE(name);
+    const auto image = testing_support::ReadPng((dir.path() / name).string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 1600);
+    EXPECT_EQ(image->height, 1200);
+    // Five rows a, b, h, l, p, an empty row, the question; nothing below it.
+    for (int row = 0; row <= 4; ++row) EXPECT_TRUE(RowHasText(*image, row)) << "row " << row;
+    EXPECT_FALSE(RowHasText(*image, 5));
+    EXPECT_TRUE(RowHasText(*image, 6));
+    for (int row = 7; row < 25; ++row) EXPECT_FALSE(RowHasText(*image, row)) << "row " << row;
+  }
+}
+
+TEST(WindowWithoutDisplay, RefusesInOneLineThatSuggestsHeadlessWithCode69) {
+  TempDir dir;
+  const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" +
+                              kBinary + "' > stdout.txt 2> stderr.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 69);
+  const std::string err = ReadText(dir.path() / "stderr.txt");
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+}
+
+}  // namespace
+#endif  // XMAS93_HAVE_WINDOW
