@@ -147,6 +147,19 @@ TEST(ReplayerSamples, LoneInstrumentNumberSwapsSampleOnlyAtTheLoopEnd) {
   EXPECT_EQ(trace[59].blockStart[0], secondStart);
 }
 
+TEST(ReplayerSamples, InstrumentNumbersPastTheLastSlotAreNoInstrument) {
+  ModuleWriter writer;
+  auto square = sound_test::LoopedSquare(32);
+  square.volume = 50;
+  writer.AddSample(square);
+  writer.Set(0, 0, 0, {428, 1});
+  writer.Set(0, 1, 0, {428, 200});
+  const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 7);
+  EXPECT_EQ(trace[6].channel[0].instrument, 1);
+  EXPECT_EQ(trace[6].voiceVolume[0], 50);
+  EXPECT_TRUE(trace[6].audible[0]);
+}
+
 TEST(ReplayerSamples, RetriggerWithoutNoteRestartsEveryNthTick) {
   ModuleWriter writer;
   writer.AddSample(sound_test::OneShotRamp(4000));

@@ -123,7 +123,8 @@ void Replayer::PlayVoice(int c, const Note& cell) {
   ch.note = cell;
 
   // An instrument number loads the sample's settings at once, note or not, delayed or not.
-  if (cell.sample != 0) {
+  // A cell's two nibbles can name up to 255; numbers past the last slot are no instrument.
+  if (cell.sample != 0 && cell.sample <= kMaxSamples) {
     const SampleHeader& sample = module_.sample(cell.sample);
     ch.instrument = cell.sample;
     ch.start = sample.offset;
