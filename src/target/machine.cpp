@@ -25,8 +25,11 @@ Machine::~Machine() = default;
 void Machine::Advance(Nanoseconds cost) {
   if (cost <= 0) return;
   const Nanoseconds end = now_ + cost;
-  for (Nanoseconds next = retrace_.NextStart(now_); next <= end; next = retrace_.NextStart(now_)) {
-    now_ = next;
+  // The next retrace start is kept between calls: most advances are single port accesses that
+  // end long before it, and working it out costs several 64-bit divisions.
+  while (nextRetraceNs_ <= end) {
+    now_ = nextRetraceNs_;
+    nextRetraceNs_ = retrace_.NextStart(now_);  // before the host looks at it
     ++retraceIndex_;
     kit_->AdvanceTo(now_);
     host_.OnRetrace(*this);
@@ -52,6 +55,7 @@ void Machine::SetMode(VideoMode mode) {
   AdvanceCpu(kModeSetNs);
   vga_.SetMode(mode);
   retrace_.ChangeTiming(mode == VideoMode::kGraphics320x200 ? kGraphicsRefresh : kTextRefresh, now_);
+  nextRetraceNs_ = retrace_.NextStart(now_);
   console_.Home();
 }
 

@@ -69,7 +69,7 @@ class Machine {
     if (when > now_) Advance(when - now_);
   }
   bool InRetrace() const { return retrace_.InRetrace(now_); }
-  Nanoseconds NextRetraceNs() const { return retrace_.NextStart(now_); }
+  Nanoseconds NextRetraceNs() const { return nextRetraceNs_; }
   std::uint64_t retraceIndex() const { return retraceIndex_; }  // retraces since power-on
 
   // ---- Devices the show reaches through its calls ----
@@ -103,6 +103,7 @@ class Machine {
   Nanoseconds now_ = 0;
   double cpuCarry_ = 0;
   Retrace retrace_;
+  Nanoseconds nextRetraceNs_ = retrace_.NextStart(0);  // the first retrace start after now_
   std::uint64_t retraceIndex_ = 0;
   std::uint32_t randomSeed_ = 0;
   void (*exitProcedure_)() = nullptr;
