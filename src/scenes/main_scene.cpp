@@ -90,15 +90,18 @@ void MainScene() {
   ComputeWaveTable();
 
   BarFrame = 0;
-  for (;;) {
-    ++BarFrame;
-    DrawBars();
-    DriftFlakesStep();
-    ScrollerStep();
-    WaitRetrace();  // already inside the retrace the scroller waited for: returns at once
-    ClearTwoBars();
-    if (BarFrame == kLastBarFrame) BarFrame = -1;
-    // Only the controller's last code: the ESC keystroke stays in the buffer for the greeting.
-    if (LastScanCode() == kEscMakeCode) break;
-  }
+  // Only the controller's last code: the ESC keystroke stays in the buffer for the greeting.
+  do {
+    MainSceneFrame();
+  } while (LastScanCode() != kEscMakeCode);
+}
+
+void MainSceneFrame() {
+  ++BarFrame;
+  DrawBars();
+  DriftFlakesStep();
+  ScrollerStep();
+  WaitRetrace();  // already inside the retrace the scroller waited for: returns at once
+  ClearTwoBars();
+  if (BarFrame == kLastBarFrame) BarFrame = -1;
 }

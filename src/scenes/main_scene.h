@@ -19,3 +19,6 @@ void DrawBar(std::int16_t base, std::int16_t red, std::int16_t green, std::int16
 void ClearBar(std::int16_t base);  // the 15 entries base..base + 14 to black
 
 void MainScene();
+// One frame of the loop, all but its ESC test: bars, flakes, scroller, the two retrace waits,
+// the two clears and the wrap at 156.
+void MainSceneFrame();
