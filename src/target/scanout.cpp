@@ -65,7 +65,14 @@ void FrameToArgb(const Frame& f, std::vector<std::uint32_t>& out) {
   if (f.mode == VideoMode::kGraphics320x200) {
     std::uint32_t colours[256];
     for (int i = 0; i < 256; ++i) colours[i] = Argb(f.dac, i);
-    for (int i = 0; i < kVisibleBytes; ++i) out[i] = colours[f.pixels[i]];
+    const std::uint8_t* src = f.pixels.data();
+    std::uint32_t* dst = out.data();
+    for (int i = 0; i < kVisibleBytes; i += 4) {  // four at a time: the lookups overlap
+      dst[i] = colours[src[i]];
+      dst[i + 1] = colours[src[i + 1]];
+      dst[i + 2] = colours[src[i + 2]];
+      dst[i + 3] = colours[src[i + 3]];
+    }
     return;
   }
   std::uint32_t colours[16];
