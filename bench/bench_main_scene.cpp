@@ -26,13 +26,16 @@ namespace {
 // A front end's share of a frame: take it at the retrace and turn it into pixels.
 class ScanOutHost : public target::Host {
  public:
+  explicit ScanOutHost(bool scanOut) : scanOut_(scanOut) {}
   void OnRetrace(target::Machine& m) override {
+    if (!scanOut_) return;
     target::TakeFrame(m, frame_);
     target::FrameToArgb(frame_, argb_);
     benchmark::DoNotOptimize(argb_.data());
   }
 
  private:
+  bool scanOut_;
   target::Frame frame_;
   std::vector<std::uint32_t> argb_;
 };
@@ -43,8 +46,9 @@ void FillPicture() {
       FrameBuffer[320 * y + x] = y >= 49 && y <= 161 ? static_cast<std::uint8_t>(50 + (x + y) % 115) : 0;
 }
 
+// Argument 1: with the scan-out; 0: the show's and the machine's share alone.
 void MainSceneFrameCost(benchmark::State& state) {
-  ScanOutHost host;
+  ScanOutHost host(state.range(0) != 0);
   target::Machine machine(target::MachineConfig{}, host);
   target::MachineInstallation installed(machine);
   ScrollerInit();
@@ -56,7 +60,7 @@ void MainSceneFrameCost(benchmark::State& state) {
   for (auto _ : state) MainSceneFrame();
   state.counters["emulated_frames"] = static_cast<double>(state.iterations());
 }
-BENCHMARK(MainSceneFrameCost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MainSceneFrameCost)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 struct ShowDirectory {
   std::filesystem::path path =
@@ -86,11 +90,13 @@ void MainSceneHeadless(benchmark::State& state) {
     target::MachineConfig config;
     config.directory = dir.path;
     target::HeadlessHost host;
-    std::vector<target::Frame> frames;  // every frame kept, as a capture to memory would
-    frames.reserve(3000);
+    // Every frame is taken into memory, as the capture does before it hands a frame on.
+    target::Frame frame;
+    std::size_t frames = 0;
     host.onRetrace = [&](target::Machine& m) {
-      frames.emplace_back();
-      target::TakeFrame(m, frames.back());
+      target::TakeFrame(m, frame);
+      benchmark::DoNotOptimize(frame.pixels.data());
+      ++frames;
     };
     host.input().AddTap(static_cast<target::Nanoseconds>(kEscAtSeconds * 1e9), *target::KeyForName("esc"),
                         100 * target::kNanosecondsPerMillisecond);
@@ -100,7 +106,7 @@ void MainSceneHeadless(benchmark::State& state) {
     SetGraphicsMode();
     MainScene();
     emulatedSeconds += static_cast<double>(machine.nowNs()) / 1e9;
-    framesKept += frames.size();
+    framesKept += frames;
   }
   state.counters["x_real_time"] = benchmark::Counter(emulatedSeconds, benchmark::Counter::kIsRate);
   state.counters["frames"] = static_cast<double>(framesKept) / static_cast<double>(state.iterations());
