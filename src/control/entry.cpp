@@ -21,7 +21,8 @@ void StartUpDialog() {
   OutputDevice = MusicSelectDevice();
   ClearConsole();
   ConsoleWrite(" Enter mixing speed (6000Hz-22000Hz) : ");
-  MixingSpeed = static_cast<std::uint16_t>(ConsoleReadNumber());  // no range test, as shipped
+  // The prompt's range is advice: no range test follows.
+  MixingSpeed = static_cast<std::uint16_t>(ConsoleReadNumber());
   MusicOn = OutputDevice != kNoSoundDevice;
   ModuleFileName = "DATA3";
   SkipVolumeSlides = 0;
@@ -47,6 +48,8 @@ void ClosingGreeting() {
       MusicVolume(level, level, level, level);
       WaitMilliseconds(10);
     }
+    // The stop is made here; the snowfall scene's guard against an early end comes out first.
+    SetExitProcedure(nullptr);
     MusicStop();
   }
 }

@@ -5,6 +5,7 @@
 #include "data/unpack.h"
 #include "display/display.h"
 #include "display/fades.h"
+#include "music/music.h"
 #include "music/music_start.h"
 
 std::uint16_t FlakeX[201];
@@ -20,6 +21,11 @@ constexpr int kLastRow = 187;  // a flake past this row restarts at the top
 // A picture with (almost) no black in the flake area would keep the search going for ever;
 // after this many tries the flake is placed where the last try put it.
 constexpr int kPlacementTries = 1000;
+
+// Installed once the music plays. Until the ending stops it, the kit owns the timer and the
+// sound device, so a failed file operation or a break on the way must not end the program with
+// the music still playing.
+void StopMusicAtAnEarlyEnd() { MusicStop(); }
 
 std::uint16_t FlakeOffset(int flake) {
   return static_cast<std::uint16_t>(320u * FlakeY[flake] + FlakeX[flake]);
@@ -109,7 +115,10 @@ void SnowfallScene() {
   FadeOut(30, 30);
   LoadPalette("Picture.pal");
   LoadPicture("Picture.dat");
-  if (MusicOn) StartMusic();
+  if (MusicOn) {
+    StartMusic();
+    SetExitProcedure(StopMusicAtAnEarlyEnd);
+  }
   SnowfallLoop(1);
   FadeOut(30, 30);
 }

@@ -53,6 +53,8 @@ TEST(ProgramEnding, GreetingFadesInThroughEntrySevenThenTheMusicFadesAndStops) {
     EXPECT_EQ(*++it, "MusicVolume " + s + " " + s + " " + s + " " + s);
     EXPECT_EQ(*++it, "WaitMilliseconds 10");
   }
+  // The snowfall scene's guard against an early end is taken out, so the music stops once.
+  EXPECT_EQ(*++it, "SetExitProcedure none");
   EXPECT_EQ(*++it, "MusicStop");
   EXPECT_EQ(*++it, "EndProgram 0");
 

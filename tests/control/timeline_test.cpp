@@ -11,6 +11,7 @@
 #include "show/data_set.h"
 #include "show/trace_events.h"
 #include "target/headless/script.h"
+#include "target/kit/kit.h"
 
 using show_tests::Events;
 using testing_support::TestMachine;
@@ -52,11 +53,12 @@ TEST(IntroTimeline, OnlyTheKeywordInAnyCaseAsTheFirstParameterRunsTheSecretPart)
   }
 }
 
-// Runs the timeline in-process on a fresh data set with the example script's keys.
+// Runs the timeline in-process on a fresh data set with the example script's keys, silent or
+// with the music on the Sound Blaster row.
 struct TimelineRun {
   TestMachine t;
   std::map<std::string, std::uint64_t> dataBefore;
-  explicit TimelineRun(const std::string& removeFile = "") {
+  explicit TimelineRun(const std::string& removeFile = "", bool music = false) {
     if (!show_tests::MakeDataSet(t.dir().path())) ADD_FAILURE() << "makedata failed";
     if (!removeFile.empty()) std::filesystem::remove(t.dir().path() / removeFile);
     dataBefore = show_tests::Checksums(t.dir().path());
@@ -64,8 +66,14 @@ struct TimelineRun {
     auto script = target::ParseScript(show_tests::ReadText(std::string(XMAS93_SOURCE_DIR) + "/examples/show.txt"), error);
     if (!script) ADD_FAILURE() << error;
     else t.input() = std::move(script->input);
-    MusicOn = false;
+    MusicOn = music;
+    OutputDevice = music ? 7 : 255;
+    MixingSpeed = 22050;
+    ModuleFileName = "DATA3";
+    SkipVolumeSlides = 0;
+    SongEndMode = 4;
   }
+  ~TimelineRun() { MusicOn = false; }
 };
 
 TEST(IntroTimeline, RunsItsStepsInOrderAndLeavesTextModeWithTheSavedPalette) {
@@ -151,31 +159,53 @@ TEST(IntroTimeline, RunsItsStepsInOrderAndLeavesTextModeWithTheSavedPalette) {
   for (std::size_t k = greeting - 160; k < greeting; ++k) ASSERT_EQ(events[k].call, "WaitMilliseconds 20") << k;
 }
 
-// A missing data file stops the show with error 2 and leaves the temporary files made so far.
-TEST(IntroTimeline, AMissingDataFileEndsWithError2AndLeavesTheFilesMadeSoFar) {
+// A missing data file stops the show at the step that reads it, with its error number, the
+// temporary files made so far left on the disk and the display as it was; once the music plays
+// it is stopped before the end.
+TEST(IntroTimeline, AMissingDataFileEndsAtItsStepAndLeavesTheFilesMadeSoFar) {
   struct Case {
     std::string missing;
+    bool music;
+    int exit;
     std::vector<std::string> left;
     target::VideoMode mode;
   };
   using target::VideoMode;
+  const std::vector<std::string> opening = {"picture.dat", "picture2.dat"};
+  const std::vector<std::string> all = {"picture.dat", "picture.pal", "picture2.dat"};
   const Case cases[] = {
-      {"DATA1", {}, VideoMode::kText80x25},
-      {"DATA2", {"picture.dat"}, VideoMode::kText80x25},
-      {"1ST.PAL", {"picture.dat", "picture2.dat"}, VideoMode::kGraphics320x200},
-      {"Snow.dat", {"picture.dat", "picture2.dat"}, VideoMode::kGraphics320x200},
-      {"ZEVIZ3.Pal", {"picture.dat", "picture.pal", "picture2.dat"}, VideoMode::kGraphics320x200},
-      {"\xC3\x9F", {"picture.dat", "picture.pal", "picture2.dat"}, VideoMode::kGraphics320x200},
-      {"Zeviz5.Dat", {"picture.dat", "picture.pal", "picture2.dat"}, VideoMode::kGraphics320x200},
+      {"DATA1", false, 2, {}, VideoMode::kText80x25},
+      {"DATA2", false, 2, {"picture.dat"}, VideoMode::kText80x25},
+      {"1ST.DAT", false, 2, opening, VideoMode::kGraphics320x200},
+      {"1ST.PAL", false, 2, opening, VideoMode::kGraphics320x200},
+      {"Snow.dat", false, 2, opening, VideoMode::kGraphics320x200},
+      // The open of the packed file comes first, so no "Picture.Pal" is created.
+      {"Snow.pal", false, 2, opening, VideoMode::kGraphics320x200},
+      {"DATA3", true, 1, all, VideoMode::kText80x25},
+      {"ZEVIZ3.Dat", true, 2, all, VideoMode::kGraphics320x200},
+      {"ZEVIZ3.Pal", false, 2, all, VideoMode::kGraphics320x200},
+      {"Cop.Pal", true, 2, all, VideoMode::kGraphics320x200},
+      {"\xC3\x9F", false, 2, all, VideoMode::kGraphics320x200},
+      {"Zeviz4.Dat", true, 2, all, VideoMode::kGraphics320x200},
+      {"\xCE\xA3", false, 2, all, VideoMode::kGraphics320x200},
+      {"Zeviz5.Dat", true, 2, all, VideoMode::kGraphics320x200},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.missing);
-    TimelineRun run(c.missing);
-    EXPECT_EQ(run.t.Run([] { IntroTimeline(); }), 2);
+    SCOPED_TRACE(c.missing + (c.music ? " with music" : ""));
+    TimelineRun run(c.missing, c.music);
+    EXPECT_EQ(run.t.Run([] { IntroTimeline(); }), c.exit);
     EXPECT_EQ(show_tests::TemporaryFilesIn(run.t.dir().path()), c.left);
     EXPECT_EQ(run.t.machine().vga().mode(), c.mode);
     ASSERT_FALSE(run.t.consoleLines.empty());
-    EXPECT_EQ(run.t.consoleLines.back().rfind("Runtime error 002 at ", 0), 0u) << run.t.consoleLines.back();
+    if (c.exit == 1) {
+      EXPECT_EQ(run.t.consoleLines.back(), "Error in music file!");
+    } else {
+      EXPECT_EQ(run.t.consoleLines.back().rfind("Runtime error 002 at ", 0), 0u) << run.t.consoleLines.back();
+    }
+    EXPECT_FALSE(run.t.machine().kit().playing());
+    const auto calls = run.t.TraceCalls("Music");
+    const bool started = std::find(calls.begin(), calls.end(), "MusicStart 7 22050 0 4 \"DATA3\" -> 0") != calls.end();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "MusicStop"), started ? 1 : 0);
   }
 }
 

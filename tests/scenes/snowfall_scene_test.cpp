@@ -304,6 +304,7 @@ TEST(SnowfallScene, RunsItsStepsInOrderAndStartsTheMusicWhileMusicOn) {
     if (music) {
       expected.push_back("MusicVolume 255 255 255 255");
       expected.push_back("MusicStart 7 22050 0 4 \"DATA3\"");
+      expected.push_back("SetExitProcedure");  // an early end from here on stops the music
     }
     expected.push_back("TakeKey");
     shown.erase(std::remove(shown.begin(), shown.end(), "MusicStop"), shown.end());

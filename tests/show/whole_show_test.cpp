@@ -11,6 +11,7 @@
 #include "show/data_set.h"
 #include "show/trace_events.h"
 #include "target/headless/script.h"
+#include "target/kit/kit.h"
 #include "target/scanout.h"
 
 using testing_support::TestMachine;
@@ -105,6 +106,33 @@ TEST(WholeShow, PlaysFromTheMenuToTheGreetingWithAndWithoutMusic) {
     EXPECT_EQ(t.machine().console().RowText(1), "OLVI wishes you merry, merry, merry, merry, merry x-mas...");
     EXPECT_EQ(t.machine().vga().dac()[21], 45);
   }
+}
+
+// A break at the greeting's hold is noticed when step 13 reads the waiting key: the program ends
+// with 255 in graphics mode, the temporary files stay, and the music playing since the snowfall
+// is stopped first.
+TEST(WholeShow, ABreakAtTheGreetingStopsTheMusicAndLeavesTheTemporaryFiles) {
+  TestMachine t;
+  ASSERT_TRUE(show_tests::MakeDataSet(t.dir().path()));
+  std::string text = ExampleScript(false);
+  const auto key = text.find("100.0 tap enter");
+  ASSERT_NE(key, std::string::npos);
+  text.replace(key, std::string("100.0 tap enter").size(), "80.0 break");
+  std::string error;
+  auto script = target::ParseScript(text, error);
+  ASSERT_TRUE(script) << error;
+  t.input() = std::move(script->input);
+
+  EXPECT_EQ(t.Run([] { ProgramEntry(); }), 255);
+  EXPECT_FALSE(t.machine().kit().playing());
+  const auto calls = t.TraceCalls();
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(calls[calls.size() - 2], "ExitProcedure");
+  EXPECT_EQ(calls.back(), "MusicStop");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "MusicStop"), 1);
+  EXPECT_EQ(t.machine().vga().mode(), target::VideoMode::kGraphics320x200);
+  EXPECT_EQ(show_tests::TemporaryFilesIn(t.dir().path()),
+            (std::vector<std::string>{"picture.dat", "picture.pal", "picture2.dat"}));
 }
 
 // A WAV of 16-bit samples: is anything but silence there from `fromSeconds` on?
