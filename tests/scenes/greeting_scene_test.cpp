@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "data/pictures.h"
 #include "display/display.h"
 #include "scenes/greeting_scene.h"
 #include "show/trace_events.h"
@@ -55,6 +57,28 @@ TEST(GreetingScene, RampsAndHoldsFollowTheirTimetable) {
   EXPECT_TRUE(std::equal(second_picture.begin(), second_picture.end(), FrameBuffer));
   const auto& dac = t.machine().vga().dac();
   EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](std::uint8_t v) { return v == 0; }));
+}
+
+// Without the second picture the scene stops at its load: what the screen holds then is the wipe,
+// in colour 15 over the whole first picture and the first row past it, under a black palette that
+// the second greeting palette was loaded for.
+TEST(GreetingScene, TheWipeCoversTheFirstPictureInColour15BeforeTheSecondIsRead) {
+  TestMachine t;
+  WriteGreetingFiles(t);
+  std::filesystem::remove(t.dir().path() / "Zeviz5.Dat");
+  EXPECT_EQ(t.Run([] {
+    SetGraphicsMode();
+    GreetingScene();
+  }), 2);
+  for (int i = 0; i <= 64320; ++i) ASSERT_EQ(FrameBuffer[i], 15) << i;
+  EXPECT_EQ(FrameBuffer[64321], 0);
+  const auto second = PaletteFile(2);
+  EXPECT_TRUE(std::equal(second.begin(), second.end(), WorkPalette));
+  const auto& dac = t.machine().vga().dac();
+  EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](std::uint8_t v) { return v == 0; }));
+  const auto events = Events(t);
+  const auto wipeStart = show_tests::Find(events, "WaitMilliseconds 50");
+  EXPECT_EQ(show_tests::WaitTotal(events, wipeStart), 2000);
 }
 
 TEST(GreetingScene, CrossFadeDropsColour3From33To31AndLeavesColour1AtOne) {

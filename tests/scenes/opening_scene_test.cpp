@@ -40,6 +40,12 @@ struct OpeningRun {
   }
 };
 
+bool ReadsTheKeyboard(const std::vector<show_tests::Event>& events) {
+  return std::any_of(events.begin(), events.end(), [](const show_tests::Event& e) {
+    return e.call.rfind("KeyWaiting", 0) == 0 || e.call.rfind("TakeKey", 0) == 0 || e.call.rfind("LastScanCode", 0) == 0;
+  });
+}
+
 bool Grey(const show_tests::Palette& p, int index, int level) {
   return p[index] == std::array<int, 3>{level, level, level};
 }
@@ -51,6 +57,7 @@ TEST(OpeningScene, WaitsAddUpToTheFlashesAndRevealsAndNothingElse) {
   EXPECT_EQ(run.WaitsOf(40).size(), 2u * 63);
   EXPECT_EQ(run.waits.size(), 2u * 504 + 2 * 7 + 2 * 63);
   EXPECT_EQ(show_tests::WaitTotal(run.events), 2 * 5040 + 2 * 2870);
+  EXPECT_FALSE(ReadsTheKeyboard(run.events));
 }
 
 TEST(OpeningScene, FlashStartsAllWhiteAndDimsOneLevelPer80MsToOne) {
@@ -130,6 +137,7 @@ TEST(TitleScene, FadesTheTitleInHoldsItFourSecondsAndFadesOut) {
   ASSERT_LT(hold, events.size());
   EXPECT_EQ(show_tests::WaitTotal(events, 0, hold), 930);
   EXPECT_EQ(show_tests::WaitTotal(events, hold + 1), 930);
+  EXPECT_FALSE(ReadsTheKeyboard(events));
   // Fully faded in during the hold: every component at its top level.
   const auto waits = PalettesAtWaits(events);
   const auto during = std::find_if(waits.begin(), waits.end(), [](const auto& w) { return w.milliseconds == 4000; });

@@ -76,6 +76,28 @@ TEST(SnowfallLoop, SpeedKeysChangeSnowDelayAsTheTableSays) {
   }
 }
 
+// "t" and "T" fill the screen at once, in the pass that reads them: the next pass's flakes
+// find nearly every pixel they reach already snow.
+TEST(SnowfallLoop, FillKeyRunsTheFillRightAfterItIsRead) {
+  for (const char* key : {"t", "T"}) {
+    SCOPED_TRACE(key);
+    TestMachine t;
+    t.Type(0.0, key);
+    t.Type(0.5, "\x1b");
+    t.Run([] {
+      DrawSnowPicture();
+      SnowfallLoop(300);
+    });
+    const auto events = Events(t);
+    const auto read = show_tests::Find(events, std::string("TakeKey -> ") + std::to_string(key[0]));
+    ASSERT_LT(read + 64000, events.size());
+    for (std::size_t k = read + 1; k <= read + 64000; ++k) ASSERT_EQ(events[k].call, "WaitMilliseconds 0") << k;
+    EXPECT_EQ(events[read + 64001].call.rfind("RandomBelow 4", 0), 0u) << events[read + 64001].call;
+    // Black is left only where the flakes of the passes after the fill bored through.
+    EXPECT_LT(std::count(FrameBuffer, FrameBuffer + 64000, 0), 1000);
+  }
+}
+
 TEST(SnowfallLoop, ReadsOneCharacterPerPassInOrder) {
   TestMachine t;
   t.Type(0.0, "--+\x1b");
@@ -216,6 +238,87 @@ TEST(MoveFlake, PastRow187RestartsAtTheTopLeavingItsPixelAsPile) {
   });
   ASSERT_EQ(std::count(FrameBuffer + 320 * 188, FrameBuffer + 320 * 191, kSnowColour), 1);
   EXPECT_LT(FlakeY[1], 10);
+}
+
+// The two random steps of the last MoveFlake, from the trace: (rows down, columns across).
+std::pair<int, int> LastSteps(TestMachine& t) {
+  const auto r = RandomResults(Events(t));
+  EXPECT_GE(r.size(), 2u);
+  if (r.size() < 2) return {0, 0};
+  return {r[r.size() - 2], r[r.size() - 1] - 2};
+}
+
+// A flake erases only snow under it and draws only over black: the picture, the markers and the
+// pile it moves through keep their colours.
+TEST(MoveFlake, ErasesOnlySnowAndDrawsOnlyOverBlack) {
+  struct Case {
+    std::uint8_t under, ahead;          // the flake's pixel, and every other pixel
+    std::uint8_t underAfter, aheadAfter;  // where the flake was, and where it went
+  };
+  const Case cases[] = {
+      {kSnowColour, 0, 0, kSnowColour},
+      {kMarkerColour, 0, kMarkerColour, kSnowColour},
+      {kPictureColour, 0, kPictureColour, kSnowColour},
+      {kSnowColour, kPictureColour, 0, kPictureColour},
+      {kSnowColour, kMarkerColour, 0, kMarkerColour},
+      {kSnowColour, kSnowColour, 0, kSnowColour},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.under) + " under, " + std::to_string(c.ahead) + " ahead");
+    // Several flakes, so the table does not hang on one draw that leaves the flake in place.
+    int moved = 0;
+    for (int flake = 1; flake <= 20; ++flake) {
+      TestMachine t;
+      const int from = 320 * 100 + 150;
+      t.Run([&] {
+        std::memset(FrameBuffer, c.ahead, 65536);
+        FrameBuffer[from] = c.under;
+        FlakeX[flake] = 150;
+        FlakeY[flake] = 100;
+        for (int k = 0; k < flake; ++k) RandomBelow(7);  // a different draw for each flake
+        MoveFlake(flake);
+      });
+      const auto [down, across] = LastSteps(t);
+      const int to = 320 * (100 + down) + 150 + across;
+      if (to == from) continue;
+      ++moved;
+      EXPECT_EQ(FrameBuffer[from], c.underAfter);
+      EXPECT_EQ(FrameBuffer[to], c.aheadAfter);
+      EXPECT_EQ(FlakeY[flake], 100 + down);
+      EXPECT_EQ(FlakeX[flake], 150 + across);
+    }
+    EXPECT_GT(moved, 10);
+  }
+}
+
+// A flake placed on rows 188 to 199 is erased there in the first pass, leaves the pixel it draws
+// (on rows 200 to 202 in the unshown bytes) as pile, and restarts at row 0.
+TEST(MoveFlake, PlacedOnTheBottomRowsErasesItsPixelLeavesTheNextAndRestarts) {
+  for (const int row : {188, 195, 199}) {
+    SCOPED_TRACE(row);
+    TestMachine t;
+    const int column = 100;
+    t.Run([&] {
+      std::memset(FrameBuffer, 0, 65536);
+      FlakeX[1] = column;
+      FlakeY[1] = static_cast<std::uint16_t>(row);
+      FrameBuffer[320 * row + column] = kSnowColour;
+      MoveFlake(1);
+    });
+    const auto [down, across] = LastSteps(t);
+    const int pile = 320 * (row + down) + column + across;
+    EXPECT_EQ(FlakeY[1], 0);
+    EXPECT_EQ(FlakeX[1], column + across);
+    EXPECT_EQ(FrameBuffer[pile], kSnowColour);
+    EXPECT_EQ(std::count(FrameBuffer, FrameBuffer + 65536, kSnowColour), 1);
+    if (row + down >= 200) {
+      EXPECT_GE(pile, 64000);
+    }
+    // The next pass starts from row 0: the pile pixel is not the flake's any more.
+    t.Run([] { MoveFlake(1); });
+    EXPECT_EQ(FrameBuffer[pile], kSnowColour);
+    EXPECT_LT(FlakeY[1], 4);
+  }
 }
 
 TEST(SnowFill, FillsOnlyBlackPixelsAndTheSecondFillOnlyTheNewTracks) {
