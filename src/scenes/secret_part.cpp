@@ -41,10 +41,6 @@ void CycleEntry(unsigned i, unsigned j) {
   WaitMilliseconds(1);
 }
 
-// From the music's start on, every way out of the part stops it first: a break noticed at
-// the key of step 11 or the closing lines, or a failed unpack, load or delete.
-void StopMusicBeforeTheEnd() { MusicStop(); }
-
 void WriteWarning() {
   ConsoleWriteLine("WARNING!!! This secretpart maybe dangerous to your health...");
   ConsoleWriteLine("Press CTRL-BREAK to stop your trip, or just any key to continue!");
@@ -70,10 +66,12 @@ void ShowFirstPicture() {
   LoadPicture("Picture.Dat");
 }
 
+// From here on every way out of the part stops the music first: a break noticed at the key of
+// step 11 or at the closing lines, or a failed unpack, load or delete.
 void StartTheMusic() {
   if (!MusicOn) return;
   StartMusic();
-  SetExitProcedure(StopMusicBeforeTheEnd);
+  SetExitProcedure(MusicStop);
 }
 
 void RampUp() {
@@ -136,6 +134,7 @@ void WriteClosingLines() {
   ConsoleWriteLine("    Secret part is tested on animals... So it's not bugfree..");
 }
 
+// No volume fade here, unlike the show's own ending.
 void StopTheMusic() {
   if (!MusicOn) return;
   SetExitProcedure(nullptr);
