@@ -8,7 +8,7 @@
 std::uint16_t OutputDevice = 0;
 std::uint16_t MixingSpeed = 0;
 bool MusicOn = false;
-std::string ModuleFileName;
+std::string_view ModuleFileName;
 std::uint16_t SkipVolumeSlides = 0;
 std::uint16_t SongEndMode = 0;
 std::uint16_t MusicResult = 0;

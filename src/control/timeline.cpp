@@ -1,7 +1,7 @@
 #include "control/timeline.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "data/pictures.h"
@@ -20,10 +20,13 @@ namespace {
 // The parameter is copied into a string of at most 255 characters and upper-cased in place;
 // only a to z change, so the whole parameter has to be the keyword for the test to match.
 bool IsSecretKeyword(std::string_view parameter) {
-  std::string copy(parameter.substr(0, 255));
-  for (char& ch : copy)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  return copy == "WHIM";
+  char copy[255];
+  const std::size_t length = parameter.size() < sizeof copy ? parameter.size() : sizeof copy;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char ch = parameter[i];
+    copy[i] = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+  }
+  return std::string_view(copy, length) == "WHIM";
 }
 
 // 64001 stores: the loop's bound is inclusive, so the first unshown byte is cleared as well.
