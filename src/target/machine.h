@@ -87,8 +87,9 @@ class Machine {
   // runs at most once even when it ends the program itself.
   void SetExitProcedure(void (*procedure)()) { exitProcedure_ = procedure; }
   void RunExitProcedure();
-  void TraceCall(std::string call) {
-    if (trace_.enabled()) trace_.Record(nowMicroseconds(), std::move(call));
+  // Builds the line only when tracing: the show calls some of these millions of times.
+  void TraceCall(std::string_view call) {
+    if (trace_.enabled()) trace_.Record(nowMicroseconds(), std::string(call));
   }
 
  private:

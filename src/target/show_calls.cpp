@@ -161,10 +161,10 @@ std::int32_t ConsoleReadNumber() {
   Machine& m = CurrentMachine();
   const std::optional<std::int32_t> number = target::ReadNumberFromConsole(m);
   if (!number) {
-    m.TraceCall("ConsoleReadNumber -> fail");
+    m.TraceCall("ConsoleReadNumber -> 0");  // a failed conversion gives 0, then the error
     FatalErrorReport(106, 0x0000'0000);
   }
-  m.TraceCall("ConsoleReadNumber -> " + std::to_string(*number));
+  if (m.trace().enabled()) m.TraceCall("ConsoleReadNumber -> " + std::to_string(*number));
   return *number;
 }
 

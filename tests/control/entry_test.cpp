@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "control/entry.h"
+#include "control/settings.h"
 #include "show/data_set.h"
 #include "support/test_machine.h"
 #include "target/headless/script.h"
@@ -13,6 +14,60 @@
 using testing_support::TestMachine;
 
 namespace {
+
+// The settings the dialog leaves for the scenes that start the music. The test's directory is
+// empty, so the show stops at its first data file once the dialog is over.
+TEST(StartUpDialog, KeepsTheRowsCodeTheRatesLow16BitsAndTheFixedMusicSettings) {
+  struct Case {
+    const char* key;
+    const char* rate;
+    std::uint16_t device, speed;
+    bool musicOn;
+  };
+  const Case cases[] = {
+      {"h", "22050\n", 7, 22050, true},   {"a", "$5622\n", 0, 22050, true}, {"b", "70000\n", 1, 4464, true},
+      {"p", "-1\n", 255, 65535, false}, {"p", "\n8000\n", 255, 8000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.rate);
+    TestMachine t;
+    t.Type(t.Type(0.5, c.key) + 0.2, c.rate);
+    MusicOn = !c.musicOn;
+    SongEndMode = 0;
+    EXPECT_EQ(t.Run([] { ProgramEntry(); }), 2);
+    EXPECT_EQ(OutputDevice, c.device);
+    EXPECT_EQ(MixingSpeed, c.speed);
+    EXPECT_EQ(MusicOn, c.musicOn);
+    EXPECT_EQ(ModuleFileName, "DATA3");
+    EXPECT_EQ(SkipVolumeSlides, 0);
+    EXPECT_EQ(SongEndMode, 4);
+    // No range test and no music call before the show: the timeline follows the number.
+    const auto calls = t.TraceCalls();
+    const auto read = std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+      return call.rfind("ConsoleReadNumber -> ", 0) == 0;
+    });
+    ASSERT_NE(read, calls.end());
+    EXPECT_EQ(*(read + 1), "ClearConsole");
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& call) {
+      return call.rfind("MusicVolume", 0) == 0 || call.rfind("MusicStart", 0) == 0;
+    }));
+  }
+  MusicOn = false;
+}
+
+// A rate that is no number ends the program with 106 at the prompt: nothing of the show runs.
+TEST(StartUpDialog, ARateThatIsNoNumberEndsWith106BeforeTheShow) {
+  for (const char* rate : {"abc\n", "22.05\n", "22000Hz\n", "$\n"}) {
+    SCOPED_TRACE(rate);
+    TestMachine t;
+    t.Type(t.Type(0.5, "h") + 0.2, rate);
+    EXPECT_EQ(t.Run([] { ProgramEntry(); }), 106);
+    const auto calls = t.TraceCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "FatalErrorReport 106");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ClearConsole"), 2);
+  }
+}
 
 // Runs the whole show on the example script with the given menu key; returns the trace.
 std::vector<std::string> RunShow(TestMachine& t, char deviceKey) {
