@@ -28,11 +28,14 @@ struct RunResult {
   std::string out, err;
 };
 
-// Runs build/xmas93 in `dir` with a script and further options.
+// Runs build/xmas93 in `dir` with a script and further options, on a copy of the data set in
+// dir/data: the show writes its temporary files there, so runs in parallel must not share it.
 RunResult RunXmas93(const TempDir& dir, const std::string& script, const std::string& options = "") {
   std::ofstream(dir.path() / "input.script") << script;
-  const std::string command = "cd '" + dir.path().string() + "' && '" + kBinary + "' --headless --dir '" + kData +
-                              "' --script input.script " + options + " > stdout.txt 2> stderr.txt";
+  const auto data = dir.path() / "data";
+  if (!std::filesystem::exists(data)) std::filesystem::copy(kData, data);
+  const std::string command = "cd '" + dir.path().string() + "' && '" + kBinary + "' --headless --dir '" +
+                              data.string() + "' --script input.script " + options + " > stdout.txt 2> stderr.txt";
   const int status = std::system(command.c_str());
   RunResult r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -77,7 +80,7 @@ TEST_F(WholeProgram, DialogShowAndGreetingEndWithZeroAndTheGreetingOnStdout) {
                                       "Type OLVI.NFO for information and CONTACT.US! for contacting info!", ""}));
   EXPECT_TRUE(r.err.empty()) << r.err;
   // The temporary files are gone again.
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "Picture.Dat"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "data" / "Picture.Dat"));
 }
 
 struct EndCase {
