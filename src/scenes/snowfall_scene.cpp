@@ -22,11 +22,6 @@ constexpr int kLastRow = 187;  // a flake past this row restarts at the top
 // after this many tries the flake is placed where the last try put it.
 constexpr int kPlacementTries = 1000;
 
-// Installed once the music plays. Until the ending stops it, the kit owns the timer and the
-// sound device, so a failed file operation or a break on the way must not end the program with
-// the music still playing.
-void StopMusicAtAnEarlyEnd() { MusicStop(); }
-
 std::uint16_t FlakeOffset(int flake) {
   return static_cast<std::uint16_t>(320u * FlakeY[flake] + FlakeX[flake]);
 }
@@ -117,7 +112,9 @@ void SnowfallScene() {
   LoadPicture("Picture.dat");
   if (MusicOn) {
     StartMusic();
-    SetExitProcedure(StopMusicAtAnEarlyEnd);
+    // Until the ending stops it, the kit owns the timer and the sound device: a failed file
+    // operation or a break on the way must not end the program with the music still playing.
+    SetExitProcedure(MusicStop);
   }
   SnowfallLoop(1);
   FadeOut(30, 30);
