@@ -181,6 +181,30 @@ TEST(PlaceFlakes, ChoosesBlackPixelsInTheFlakeAreaAndSetsTheMarkers) {
   EXPECT_EQ(FrameBuffer[320 * 40 + 300], kMarkerColour);
 }
 
+// The column is drawn before the row, and no flake is drawn before every position is chosen:
+// in a black square of 20 x 20 pixels 200 flakes share positions.
+TEST(PlaceFlakes, DrawsColumnThenRowAndDrawsTheFlakesOnlyAfterAllAreChosen) {
+  TestMachine t;
+  t.Run([] {
+    std::memset(FrameBuffer, kPictureColour, 65536);
+    for (int y = 100; y < 120; ++y) std::memset(FrameBuffer + 320 * y + 100, 0, 20);
+    PlaceFlakes();
+  });
+  const auto events = Events(t);
+  int n = 0, v = 0, draws = 0;
+  for (const auto& e : events)
+    if (std::sscanf(e.call.c_str(), "RandomBelow %d -> %d", &n, &v) == 2) {
+      ASSERT_EQ(n, draws % 2 == 0 ? 290 : 160) << draws;
+      ++draws;
+    }
+  std::set<int> positions;
+  for (int f = 1; f <= 200; ++f) {
+    positions.insert(320 * FlakeY[f] + FlakeX[f]);
+    EXPECT_EQ(FrameBuffer[320 * FlakeY[f] + FlakeX[f]], kSnowColour) << f;
+  }
+  EXPECT_LT(positions.size(), 200u);
+}
+
 TEST(PlaceFlakes, APictureWithoutBlackInTheFlakeAreaStillGetsItsFlakes) {
   TestMachine t;
   t.machine().trace().KeepInMemory(false);
