@@ -110,6 +110,20 @@ TEST(OpeningScene, DimmingEndsWithColour7AtOneAndOnly1To7EverLit) {
   }
 }
 
+// The calls between the first flash's last wait and the first picture's load: entries 0 to 15
+// blacked out in ascending order, entries 16 to 255 left white for the reveal to black out.
+TEST(OpeningScene, BlacksOutEntries0To15BeforeTheFirstPicture) {
+  OpeningRun run;
+  const auto load = show_tests::Find(run.events, "LoadPicture \"Picture.Dat\"");
+  ASSERT_LT(load, run.events.size());
+  std::vector<std::string> between;
+  for (std::size_t k = load; k-- > 0 && !show_tests::AsWait(run.events[k].call);)
+    between.insert(between.begin(), run.events[k].call);
+  std::vector<std::string> expected;
+  for (int i = 0; i <= 15; ++i) expected.push_back("SetColor " + std::to_string(i) + " 0 0 0");
+  EXPECT_EQ(between, expected);
+}
+
 TEST(OpeningScene, EndsWithTheSecondPictureAndColours0To7AtOneTheRestWhite) {
   OpeningRun run;
   const auto& dac = run.t.machine().vga().dac();
@@ -138,6 +152,12 @@ TEST(TitleScene, FadesTheTitleInHoldsItFourSecondsAndFadesOut) {
   EXPECT_EQ(show_tests::WaitTotal(events, 0, hold), 930);
   EXPECT_EQ(show_tests::WaitTotal(events, hold + 1), 930);
   EXPECT_FALSE(ReadsTheKeyboard(events));
+  // The title palette is loaded, then blacked out entry by entry before the picture is read.
+  const auto load = show_tests::Find(events, "LoadPalette \"Picture2.Dat\"");
+  const auto picture = show_tests::Find(events, "LoadPicture \"Picture.Dat\"");
+  ASSERT_EQ(picture, load + 1 + 256 + 256);
+  for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(events[load + 1 + 256 + static_cast<std::size_t>(i)].call, "SetColor " + std::to_string(i) + " 0 0 0");
   // Fully faded in during the hold: every component at its top level.
   const auto waits = PalettesAtWaits(events);
   const auto during = std::find_if(waits.begin(), waits.end(), [](const auto& w) { return w.milliseconds == 4000; });
