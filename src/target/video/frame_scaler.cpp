@@ -31,6 +31,36 @@ FrameScaler::FrameScaler(int width, int height)
       textColumns_(Taps(720, width)) {
   graphicsColumnsNearest_ = std::all_of(graphicsColumns_.begin(), graphicsColumns_.end(),
                                         [](const Tap& t) { return t.weight == 0; });
+  graphicsColumnsDoubled_ = width == 2 * kGraphicsWidth && graphicsColumnsNearest_;
+  for (int x = 0; graphicsColumnsDoubled_ && x < width; ++x)
+    graphicsColumnsDoubled_ = graphicsColumns_[static_cast<std::size_t>(x)].first == x / 2;
+}
+
+void FrameScaler::ScaleGraphicsDoubled(const Frame& frame, std::uint8_t* out) {
+  // One table per plane, so each output byte costs one or two lookups and no conversion.
+  std::uint8_t lut[3][256];
+  for (int i = 0; i < 256; ++i) {
+    std::uint8_t c[3];
+    RgbToYuv(DacTo8Bit(frame.dac[3 * i]), DacTo8Bit(frame.dac[3 * i + 1]), DacTo8Bit(frame.dac[3 * i + 2]), c);
+    for (int p = 0; p < 3; ++p) lut[p][i] = c[p];
+  }
+  const std::size_t planeSize = static_cast<std::size_t>(width_) * height_;
+  for (int y = 0; y < height_; ++y) {
+    const Tap& r = graphicsRows_[static_cast<std::size_t>(y)];
+    const std::uint8_t* a = frame.pixels.data() + static_cast<std::size_t>(r.first) * kGraphicsWidth;
+    const std::uint8_t* b = frame.pixels.data() + static_cast<std::size_t>(r.second) * kGraphicsWidth;
+    const std::uint32_t w = r.weight, iw = 256 - w;
+    for (int p = 0; p < 3; ++p) {
+      const std::uint8_t* t = lut[p];
+      std::uint8_t* o = out + p * planeSize + static_cast<std::size_t>(y) * width_;
+      if (w == 0) {
+        for (int x = 0; x < kGraphicsWidth; ++x) o[2 * x] = o[2 * x + 1] = t[a[x]];
+      } else {
+        for (int x = 0; x < kGraphicsWidth; ++x)
+          o[2 * x] = o[2 * x + 1] = static_cast<std::uint8_t>((t[a[x]] * iw + t[b[x]] * w + 128) >> 8);
+      }
+    }
+  }
 }
 
 void RgbToYuv(int r, int g, int b, std::uint8_t out[3]) {
@@ -68,6 +98,12 @@ void FrameScaler::ScalePlane(const std::uint8_t* source, int sourceWidth, const 
 
 void FrameScaler::ScaleToYuv(const Frame& frame, std::vector<std::uint8_t>& planes) {
   const bool graphics = frame.mode == VideoMode::kGraphics320x200;
+  const std::size_t outSize = static_cast<std::size_t>(width_) * height_;
+  if (graphics && graphicsColumnsDoubled_) {
+    planes.resize(3 * outSize);
+    ScaleGraphicsDoubled(frame, planes.data());
+    return;
+  }
   std::size_t n = 0;
   if (graphics) {
     // Indexed pixels: convert the 256 palette entries once, then look each pixel up.
@@ -98,7 +134,6 @@ void FrameScaler::ScaleToYuv(const Frame& frame, std::vector<std::uint8_t>& plan
   const int nativeWidth = NativeWidth(frame);
   const auto& rows = graphics ? graphicsRows_ : textRows_;
   const auto& columns = graphics ? graphicsColumns_ : textColumns_;
-  const std::size_t outSize = static_cast<std::size_t>(width_) * height_;
   planes.resize(3 * outSize);
   for (int p = 0; p < 3; ++p)
     ScalePlane(&nativePlanes_[p * n], nativeWidth, rows, columns, &planes[p * outSize]);

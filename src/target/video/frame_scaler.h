@@ -30,10 +30,13 @@ class FrameScaler {
   static std::vector<Tap> Taps(int source, int output);
   void ScalePlane(const std::uint8_t* source, int sourceWidth, const std::vector<Tap>& rows,
                   const std::vector<Tap>& columns, std::uint8_t* out);
+  // Graphics at exactly twice the width: straight from palette indices to the output rows.
+  void ScaleGraphicsDoubled(const Frame& frame, std::uint8_t* out);
 
   int width_, height_;
   std::vector<Tap> graphicsRows_, graphicsColumns_, textRows_, textColumns_;
   bool graphicsColumnsNearest_ = false;  // 320 -> 640: every column a plain copy
+  bool graphicsColumnsDoubled_ = false;  // ... and output column x shows source column x / 2
   std::vector<std::uint32_t> native_;
   std::vector<std::uint8_t> nativePlanes_, line_;
 };

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 extern char** environ;
 
@@ -85,6 +87,7 @@ void VideoWriter::WriteHeader() {
 bool VideoWriter::FfmpegAvailable() { return FindProgram("ffmpeg").has_value(); }
 
 VideoWriter::~VideoWriter() {
+  StopWriting();
   if (out_) std::fclose(out_);
   if (encoder_ > 0) WaitSucceeded(encoder_);
   encoder_ = -1;
@@ -101,6 +104,7 @@ bool VideoWriter::Open(const std::string& path, std::string& error) {
       return false;
     }
     WriteHeader();
+    StartWriting();
     return true;
   }
   if (ext != ".mkv" && ext != ".mp4") {
@@ -113,6 +117,9 @@ bool VideoWriter::Open(const std::string& path, std::string& error) {
     error = "writing " + ext + " needs the ffmpeg program (Debian package ffmpeg); .y4m needs nothing";
     return false;
   }
+  // An encoder that gives up closes the pipe; the write then fails and is reported, instead of
+  // SIGPIPE ending the whole program without a word.
+  std::signal(SIGPIPE, SIG_IGN);
   videoOnlyPath_ = path + ".video-part" + ext;
   // ffmpeg reads the same YUV stream as a .y4m file holds, so it converts nothing.
   std::vector<std::string> args = {*ffmpeg, "-loglevel", "error", "-y", "-f", "yuv4mpegpipe", "-i", "-"};
@@ -135,29 +142,92 @@ bool VideoWriter::Open(const std::string& path, std::string& error) {
   pipe_ = true;
   if (!out_) return false;
   WriteHeader();
+  StartWriting();
   return true;
+}
+
+void VideoWriter::StartWriting() { writer_ = std::thread([this] { WriteLoop(); }); }
+
+void VideoWriter::StopWriting() {
+  if (!writer_.joinable()) return;
+  {
+    const std::lock_guard lock(mutex_);
+    closing_ = true;
+  }
+  jobAdded_.notify_one();
+  writer_.join();
+}
+
+void VideoWriter::QueueCopyOf(int buffer) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (!jobs_.empty() && jobs_.back().buffer == buffer) {
+      ++jobs_.back().copies;
+    } else {
+      jobs_.push_back({buffer, 1});
+      ++queuedJobs_[static_cast<std::size_t>(buffer)];
+    }
+  }
+  jobAdded_.notify_one();
+}
+
+void VideoWriter::WriteLoop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    jobAdded_.wait(lock, [this] { return !jobs_.empty() || closing_; });
+    if (jobs_.empty()) return;
+    // Copies added while these are written join the same job; the buffer stays untouched
+    // until its last job is done.
+    const int buffer = jobs_.front().buffer;
+    const std::uint64_t copies = std::exchange(jobs_.front().copies, 0);
+    lock.unlock();
+    const auto& bytes = buffers_[static_cast<std::size_t>(buffer)];
+    bool ok = true;
+    for (std::uint64_t i = 0; i < copies && ok; ++i)
+      ok = std::fputs("FRAME\n", out_) >= 0 && std::fwrite(bytes.data(), 1, bytes.size(), out_) == bytes.size();
+    lock.lock();
+    if (!ok) writeFailed_ = true;
+    if (jobs_.front().copies == 0) {
+      jobs_.pop_front();
+      --queuedJobs_[static_cast<std::size_t>(buffer)];
+      jobDone_.notify_one();
+    }
+  }
 }
 
 void VideoWriter::AddFrame(const Frame& frame) {
   if (!out_) return;
   // Long waits repeat one picture hundreds of times: convert it once.
   if (!haveLast_ || !SameFrame(frame, last_)) {
-    scaler_.ScaleToYuv(frame, planes_);
+    int buffer = -1;
+    {
+      std::unique_lock lock(mutex_);
+      jobDone_.wait(lock, [&] {
+        for (int b = 0; b < kBuffers; ++b)
+          if (queuedJobs_[static_cast<std::size_t>(b)] == 0) buffer = b;
+        return buffer >= 0;
+      });
+    }
+    // No job names this buffer, so the writer leaves it alone while it is filled.
+    scaler_.ScaleToYuv(frame, buffers_[static_cast<std::size_t>(buffer)]);
+    current_ = buffer;
     last_ = frame;
     haveLast_ = true;
   }
-  WriteFrameBytes();
+  QueueCopyOf(current_);
   ++frames_;
 }
 
-void VideoWriter::WriteFrameBytes() {
-  std::fputs("FRAME\n", out_);
-  std::fwrite(planes_.data(), 1, planes_.size(), out_);
+void VideoWriter::RepeatLastFrame() {
+  if (!out_ || current_ < 0) return;
+  QueueCopyOf(current_);
+  ++frames_;
 }
 
 bool VideoWriter::Finish(const std::optional<std::string>& wavPath, std::string& error) {
   if (!out_) return false;
-  const bool written = std::fflush(out_) == 0 && !std::ferror(out_);
+  StopWriting();
+  const bool written = !writeFailed_ && std::fflush(out_) == 0 && !std::ferror(out_);
   std::fclose(out_);
   out_ = nullptr;
   if (!pipe_) {

@@ -3,11 +3,16 @@
 // (x264 4:4:4 at CRF 4, AAC) are encoded by the ffmpeg program, the run's audio muxed in at the end.
 #pragma once
 
+#include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "target/scanout.h"
@@ -28,7 +33,11 @@ class VideoWriter {
   bool Open(const std::string& path, std::string& error);
   // True when the container wants the run's audio (a WAV path given to Finish).
   bool wantsAudio() const { return container_ != Container::kY4m; }
+  // Frames are converted here and written (or piped to ffmpeg) on a thread of the writer's
+  // own, so the two overlap; a repeated picture is converted once and written again.
   void AddFrame(const Frame& frame);
+  // The last frame once more (a recording that fell behind keeps its time that way).
+  void RepeatLastFrame();
   // Closes the stream; for mkv/mp4 muxes the audio of wavPath (when given) into the file.
   bool Finish(const std::optional<std::string>& wavPath, std::string& error);
   std::uint64_t frames() const { return frames_; }
@@ -38,7 +47,10 @@ class VideoWriter {
  private:
   enum class Container { kY4m, kMkv, kMp4 };
   void WriteHeader();
-  void WriteFrameBytes();
+  void StartWriting();
+  void StopWriting();
+  void QueueCopyOf(int buffer);
+  void WriteLoop();
 
   Container container_ = Container::kY4m;
   std::string path_;
@@ -47,10 +59,25 @@ class VideoWriter {
   bool pipe_ = false;
   int encoder_ = -1;  // the ffmpeg process encoding mkv/mp4
   FrameScaler scaler_{kVideoWidth, kVideoHeight};
-  std::vector<std::uint8_t> planes_;
   Frame last_;
   bool haveLast_ = false;
   std::uint64_t frames_ = 0;
+
+  // Converted pictures waiting to be written: a few buffers, each written `copies` times.
+  struct Job {
+    int buffer;
+    std::uint64_t copies;
+  };
+  static constexpr int kBuffers = 3;
+  std::array<std::vector<std::uint8_t>, kBuffers> buffers_;
+  std::array<int, kBuffers> queuedJobs_{};  // jobs naming each buffer
+  int current_ = -1;                        // the buffer holding last_
+  std::deque<Job> jobs_;
+  std::mutex mutex_;
+  std::condition_variable jobAdded_, jobDone_;
+  bool closing_ = false;
+  bool writeFailed_ = false;
+  std::thread writer_;
 };
 
 }  // namespace target
