@@ -47,7 +47,7 @@ $(FUZZ_BUILD)/build.ninja:
 	  -DXMAS93_FUZZ=ON -DXMAS93_TESTS=OFF -DXMAS93_BENCH=OFF
 
 fuzz: test-deps $(FUZZ_BUILD)/build.ninja
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	@scripts/run-fuzzers $(FUZZ_BUILD)
 
 # The kit's thread test under ThreadSanitizer, which cannot share the sanitizer build above.
