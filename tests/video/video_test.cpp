@@ -10,10 +10,13 @@
 #include "support/test_machine.h"
 #include "target/headless/headless_run.h"
 #include "target/video/video_writer.h"
+#include "video/y4m_reading.h"
 
 namespace {
 
+using testing_support::ReadY4m;
 using testing_support::TempDir;
+using testing_support::Y4m;
 
 // A scene whose every frame is one flat grey, a new one each retrace, for two emulated seconds.
 void FlatGreyPerRetrace() {
@@ -25,28 +28,6 @@ void FlatGreyPerRetrace() {
     WaitMilliseconds(5);  // past the retrace, so the next wait waits for the next one
   }
   EndProgram(0);
-}
-
-struct Y4m {
-  int width = 0, height = 0;
-  std::vector<std::vector<std::uint8_t>> frames;  // Y, Cb, Cr planes
-};
-
-Y4m ReadY4m(const std::filesystem::path& path) {
-  Y4m v;
-  std::ifstream in(path, std::ios::binary);
-  std::string header;
-  std::getline(in, header);
-  std::sscanf(header.c_str(), "YUV4MPEG2 W%d H%d", &v.width, &v.height);
-  const std::size_t size = static_cast<std::size_t>(v.width) * v.height * 3;
-  std::string tag;
-  while (std::getline(in, tag) && tag == "FRAME") {
-    std::vector<std::uint8_t> planes(size);
-    in.read(reinterpret_cast<char*>(planes.data()), static_cast<std::streamsize>(size));
-    if (!in) break;
-    v.frames.push_back(std::move(planes));
-  }
-  return v;
 }
 
 // The grey level of a PNG's centre pixel.

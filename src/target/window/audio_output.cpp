@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include "target/kit/kit.h"
 
@@ -29,7 +30,7 @@ void PullHostAudio(Kit& kit, std::int16_t* out, int frames) {
 
 }  // namespace
 
-AudioOutput::AudioOutput(SoundKit& kit) : kit_(kit) {
+AudioOutput::AudioOutput(SoundKit& kit, Tap tap) : kit_(kit), tap_(std::move(tap)) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "xmas93: no audio device (%s); running silently\n", SDL_GetError());
     return;
@@ -61,7 +62,9 @@ void AudioOutput::Close() {
 void AudioOutput::Callback(void* self, Uint8* stream, int length) {
   auto* out = reinterpret_cast<std::int16_t*>(stream);
   const int frames = length / static_cast<int>(sizeof(std::int16_t) * kChannels);
-  PullHostAudio(static_cast<AudioOutput*>(self)->kit_, out, frames);
+  auto& output = *static_cast<AudioOutput*>(self);
+  PullHostAudio(output.kit_, out, frames);
+  if (output.tap_) output.tap_(out, static_cast<std::size_t>(frames));
 }
 
 }  // namespace target

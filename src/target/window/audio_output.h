@@ -4,13 +4,20 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
 namespace target {
 
 class SoundKit;
 
 class AudioOutput {
  public:
-  explicit AudioOutput(SoundKit& kit);  // opens and starts the device, or warns once
+  // Sees, on the audio thread, every block handed to the device (a recording's sound).
+  using Tap = std::function<void(const std::int16_t* interleavedStereo, std::size_t frames)>;
+
+  explicit AudioOutput(SoundKit& kit, Tap tap = {});  // opens and starts the device, or warns once
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -22,6 +29,7 @@ class AudioOutput {
   static void Callback(void* self, Uint8* stream, int length);
 
   SoundKit& kit_;
+  Tap tap_;
   SDL_AudioDeviceID device_ = 0;
 };
 

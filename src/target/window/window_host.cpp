@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "target/video/live_recorder.h"
+
 namespace target {
 
 WindowHost::WindowHost(InputLink& input, FrameMailbox& frames)
@@ -23,6 +25,7 @@ void WindowHost::OnRetrace(Machine& machine) {
   DeliverAndCheckQuit(machine);
   TakeFrame(machine, frame_);
   frames_.Publish(frame_);
+  if (recorder_) recorder_->OfferFrame(frame_);
 }
 
 void WindowHost::OnTimeAdvanced(Machine& machine) {

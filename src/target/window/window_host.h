@@ -11,6 +11,8 @@
 
 namespace target {
 
+class LiveRecorder;
+
 class WindowHost : public Host {
  public:
   WindowHost(InputLink& input, FrameMailbox& frames);
@@ -23,6 +25,8 @@ class WindowHost : public Host {
   void OnErrorLine(std::string_view line) override;
 
   const WallPacer& pacer() const { return pacer_; }
+  // Each retrace's frame also goes to the recorder (which takes it only while it records).
+  void SetRecorder(LiveRecorder* recorder) { recorder_ = recorder; }
 
  private:
   void DeliverAndCheckQuit(Machine& machine);
@@ -30,6 +34,7 @@ class WindowHost : public Host {
   InputLink& input_;
   FrameMailbox& frames_;
   WallPacer pacer_;
+  LiveRecorder* recorder_ = nullptr;
   Frame frame_;
   // The show polled an empty keyboard since the last pacing: nothing is timed to the moment,
   // so the pacer sleeps without spinning (a polling loop must not burn a core).

@@ -11,6 +11,7 @@
 
 #include "target/kit/kit.h"
 #include "target/machine.h"
+#include "target/video/live_recorder.h"
 #include "target/window/audio_output.h"
 #include "target/window/frame_presenter.h"
 #include "target/window/screenshot.h"
@@ -42,8 +43,9 @@ struct SdlSession {
 class WindowLoop {
  public:
   WindowLoop(SdlSession& sdl, InputLink& input, FrameMailbox& frames, std::filesystem::path shotDir,
-             Uint32 showEndedEvent, int windowWidth, int windowHeight)
+             Uint32 showEndedEvent, int windowWidth, int windowHeight, LiveRecorder& recorder, SoundKit& kit)
       : sdl_(sdl), input_(input), frames_(frames), presenter_(sdl.renderer), keys_(input),
+        recorder_(recorder), kit_(kit),
         shotDir_(std::move(shotDir)), showEndedEvent_(showEndedEvent),
         windowedWidth_(windowWidth), windowedHeight_(windowHeight) {}
 
@@ -56,12 +58,16 @@ class WindowLoop {
   void HandleKeyDown(const SDL_KeyboardEvent& k);
   void ToggleFullScreen();
   void Screenshot();
+  void ToggleMute();
 
   SdlSession& sdl_;
   InputLink& input_;
   FrameMailbox& frames_;
   FramePresenter presenter_;
   SdlKeyTranslator keys_;
+  LiveRecorder& recorder_;
+  SoundKit& kit_;
+  bool muted_ = false;
   std::filesystem::path shotDir_;
   Uint32 showEndedEvent_;
   int windowedWidth_, windowedHeight_;
@@ -143,6 +149,10 @@ void WindowLoop::HandleKeyDown(const SDL_KeyboardEvent& k) {
     if (!k.repeat) Screenshot();
     return;
   }
+  if (ctrl && (sc == SDL_SCANCODE_F7 || sc == SDL_SCANCODE_F8)) {
+    if (!k.repeat) sc == SDL_SCANCODE_F7 ? recorder_.Toggle() : ToggleMute();
+    return;
+  }
   if (ended_) {
     const bool modifier = k.keysym.sym == SDLK_LCTRL || k.keysym.sym == SDLK_RCTRL || k.keysym.sym == SDLK_LSHIFT ||
                           k.keysym.sym == SDLK_RSHIFT || k.keysym.sym == SDLK_LALT || k.keysym.sym == SDLK_RALT;
@@ -161,6 +171,13 @@ void WindowLoop::ToggleFullScreen() {
     SDL_SetWindowFullscreen(sdl_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
   dirty_ = true;
+}
+
+void WindowLoop::ToggleMute() {
+  muted_ = !muted_;
+  kit_.SetMuted(muted_);
+  std::printf("xmas93: sound %s\n", muted_ ? "muted" : "on");
+  std::fflush(stdout);
 }
 
 void WindowLoop::Screenshot() {
@@ -209,16 +226,19 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
     SDL_PushEvent(&e);
   };
 
+  // Outlives the host and the audio output, which hand it frames and sound.
+  LiveRecorder recorder(startDir);
   InputLink input;
   FrameMailbox frames([&] { pushEvent(frameEvent); });
   WindowHost host(input, frames);
+  host.SetRecorder(&recorder);
   Machine machine(options.machine, host);
   if (options.tracePath && !machine.trace().OpenFile(*options.tracePath)) {
     std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
     return kExitCannotWrite;
   }
   MachineInstallation installed(machine);
-  AudioOutput audio(machine.kit());
+  AudioOutput audio(machine.kit(), [&recorder](const std::int16_t* stereo, std::size_t n) { recorder.OfferAudio(stereo, n); });
 
   std::atomic<bool> showEnded{false};
   std::atomic<int> exitCode{0};
@@ -237,11 +257,13 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
     pushEvent(showEndedEvent);
   });
 
-  WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height);
+  WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height, recorder, machine.kit());
   if (loop.Run(showEnded, exitCode)) input.RequestQuit();  // closed mid-show: end it like a break
   showThread.join();
 
   audio.Close();
+  recorder.Stop();  // a recording still running ends with the window
+  recorder.WaitUntilFinished();
   machine.kit().Stop();
   machine.console().FlushMirrorIfPending();
   machine.trace().Flush();
