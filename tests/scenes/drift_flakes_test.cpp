@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "scenes/drift_flakes.h"
@@ -128,55 +129,71 @@ TEST(DriftFlakesStep, LayerKMovesKPixelsAndTwoFlakesOnOneOffsetShowAsOne) {
   EXPECT_TRUE(t.TraceCalls("SetColor").empty());
 }
 
-TEST(DriftFlakesInit, PlacesFlakesOnBlackOnlyAndRampsToGreys32_47_62) {
+TEST(DriftFlakesInit, PlacesFlakesLayerByLayerOnBlackOnlyInTheirLayersColour) {
   TestMachine t;
   t.Run([] {
     SetGraphicsMode();
     for (int offset = 0; offset < 64000; ++offset) FrameBuffer[offset] = offset % 2 == 0 ? 0 : 99;
     DriftFlakesInit();
   });
+  // The offsets are drawn layer 1 first, flake 1 first within each layer.
+  std::vector<std::string> drawn, expected;
+  for (const auto& e : show_tests::Events(t))
+    if (e.call.rfind("RandomBelow", 0) == 0) drawn.push_back(e.call);
+  for (const auto& layer : DriftFlakes)
+    for (const std::uint16_t offset : layer) expected.push_back("RandomBelow 56000 -> " + std::to_string(offset));
+  EXPECT_EQ(drawn, expected);
+
+  // A flake lights its pixel only where it was black; where two flakes meet, the earlier layer's
+  // colour stays, since the later one no longer finds black.
+  std::vector<int> firstClaim(65536, 0);
+  for (int layer = 1; layer <= kDriftLayers; ++layer)
+    for (const std::uint16_t offset : DriftFlakes[layer - 1]) {
+      EXPECT_LT(offset, kDriftArea);
+      if (offset % 2 == 0 && firstClaim[offset] == 0) firstClaim[offset] = 20 + layer;
+    }
   int lit = 0;
   for (int offset = 0; offset < 65536; ++offset) {
     const std::uint8_t p = FrameBuffer[offset];
-    if (p >= 21 && p <= 23) {
+    if (firstClaim[static_cast<std::size_t>(offset)] != 0) {
+      EXPECT_EQ(p, firstClaim[static_cast<std::size_t>(offset)]) << offset;
       ++lit;
-      EXPECT_EQ(offset % 2, 0) << offset;
-      EXPECT_LT(offset, 56000);
+    } else {
+      EXPECT_EQ(p, offset < 64000 && offset % 2 == 1 ? 99 : 0) << offset;
     }
   }
   EXPECT_GT(lit, 0);
-  EXPECT_LE(lit, 150);
-  for (const auto& layer : DriftFlakes)
-    for (const std::uint16_t offset : layer) EXPECT_LT(offset, kDriftArea);
+}
 
+TEST(DriftFlakesInit, BlacksOutTheLayerColoursThenRampsThemIn63StepsToGreys32_47_62) {
+  TestMachine t;
+  t.Run([] {
+    SetGraphicsMode();
+    DriftFlakesInit();
+  });
   std::vector<std::string> calls;
-  for (const auto& e : show_tests::Events(t)) calls.push_back(e.call);
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[0], "SetGraphicsMode");
-  EXPECT_EQ(calls[1], "SeedRandomFromClock");
-  EXPECT_EQ(calls[2], "RandomBelow 56000 -> " + std::to_string(DriftFlakes[0][0]));
-  std::vector<std::string> ramp;
-  for (const auto& c : calls)
-    if (c.rfind("SetColor", 0) == 0 || c.rfind("WaitMilliseconds", 0) == 0) ramp.push_back(c);
-  const std::vector<std::string> blackOut = {"SetColor 21 0 0 0", "SetColor 22 0 0 0", "SetColor 23 0 0 0"};
-  EXPECT_EQ(std::vector<std::string>(ramp.begin(), ramp.begin() + 3), blackOut);
-  int waits = 0, writes21 = 0, writes22 = 0;
-  std::string last21, last22, last23;
-  for (std::size_t i = 3; i < ramp.size(); ++i) {
-    const auto& c = ramp[i];
-    if (c == "WaitMilliseconds 40") ++waits;
-    if (c.rfind("SetColor 21 ", 0) == 0) ++writes21, last21 = c;
-    if (c.rfind("SetColor 22 ", 0) == 0) ++writes22, last22 = c;
-    if (c.rfind("SetColor 23 ", 0) == 0) last23 = c;
+  for (const auto& e : show_tests::Events(t))
+    if (e.call.rfind("SetColor", 0) == 0 || e.call.rfind("WaitMilliseconds", 0) == 0) calls.push_back(e.call);
+
+  auto grey = [](int entry, int level) {
+    const std::string l = std::to_string(level);
+    return "SetColor " + std::to_string(entry) + " " + l + " " + l + " " + l;
+  };
+  std::vector<std::string> expected = {grey(21, 0), grey(22, 0), grey(23, 0)};
+  // The slower layers join later, each in the same step as the faster ones, slowest first.
+  for (int s = 0; s <= 62; ++s) {
+    if (s > 30) expected.push_back(grey(21, s - 30));
+    if (s > 15) expected.push_back(grey(22, s - 15));
+    expected.push_back(grey(23, s));
+    expected.push_back("WaitMilliseconds 40");
   }
-  EXPECT_EQ(waits, 63);
-  EXPECT_EQ(writes21, 32);
-  EXPECT_EQ(writes22, 47);
-  EXPECT_EQ(last21, "SetColor 21 32 32 32");
-  EXPECT_EQ(last22, "SetColor 22 47 47 47");
-  EXPECT_EQ(last23, "SetColor 23 62 62 62");
-  EXPECT_EQ(ramp[3], "SetColor 23 0 0 0");
-  EXPECT_EQ(ramp.back(), "WaitMilliseconds 40");
+  EXPECT_EQ(calls, expected);
+  // The last writes of the ramp, as the layers are seen for the rest of the scene.
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[calls.size() - 4], "SetColor 21 32 32 32");
+  EXPECT_EQ(calls[calls.size() - 3], "SetColor 22 47 47 47");
+  EXPECT_EQ(calls[calls.size() - 2], "SetColor 23 62 62 62");
+  EXPECT_EQ(show_tests::WaitTotal(show_tests::Events(t)), 2520);
 }
 
 }  // namespace

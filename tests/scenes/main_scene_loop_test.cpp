@@ -43,6 +43,21 @@ TEST(MainScene, SetUpRunsInOrderAndLeavesThePictureOnlyInRows49To161) {
     EXPECT_EQ(events[load + 257 + static_cast<std::size_t>(i)].call, "SetColor " + std::to_string(i) + " 0 0 0");
   EXPECT_EQ(load + 257 + 256, picture);
 
+  // The wipe of the picture before, and the fade-in after the picture: nothing else waits there.
+  auto waitsBetween = [&](std::size_t from, std::size_t to) {
+    std::vector<std::string> waits;
+    for (std::size_t i = from; i < to; ++i)
+      if (show_tests::AsWait(events[i].call)) waits.push_back(events[i].call);
+    return waits;
+  };
+  const std::size_t unpacked = show_tests::Find(events, "UnpackFile \"Cop.Pal\" \"Picture.Pal\"");
+  const std::size_t flakes = show_tests::Find(events, "SeedRandomFromClock");
+  EXPECT_EQ(waitsBetween(unpacked, load), std::vector<std::string>(40, "WaitMilliseconds 50"));
+  EXPECT_EQ(waitsBetween(picture, flakes), std::vector<std::string>(31, "WaitMilliseconds 30"));
+  int fadeWrites = 0;
+  for (std::size_t i = picture; i < flakes; ++i) fadeWrites += show_tests::AsColorWrite(events[i].call).has_value();
+  EXPECT_EQ(fadeWrites, 256 * 32);
+
   for (int y = 0; y < 201; ++y)
     for (int x = 0; x < 320; ++x) {
       const std::uint8_t p = FrameBuffer[320 * y + x];
@@ -62,6 +77,31 @@ std::vector<std::int64_t> FrameEnds(const std::vector<Event>& events) {
   for (const auto& e : events)
     if (e.call.rfind("LastScanCode", 0) == 0) out.push_back(e.microseconds);
   return out;
+}
+
+TEST(MainScene, WipesThePictureBeforeBlockByBlockToColour0BeforeItsPaletteIsLoaded) {
+  TestMachine t;
+  struct Shown {
+    std::int64_t microseconds;
+    int litPixels;
+  };
+  std::vector<Shown> shown;
+  t.host().onRetrace = [&](target::Machine& m) {
+    const int lit = static_cast<int>(std::count_if(FrameBuffer, FrameBuffer + 64000, [](std::uint8_t p) { return p != 0; }));
+    shown.push_back({m.nowNs() / 1000, lit});
+  };
+  t.Tap(7.0, "esc", 0.1);
+  EXPECT_EQ(RunMainScene(t, [] { std::fill(FrameBuffer, FrameBuffer + 64000, std::uint8_t{7}); }), -1);
+  const auto events = Events(t);
+  const std::int64_t unpacked = events[show_tests::Find(events, "UnpackFile \"Cop.Pal\" \"Picture.Pal\"")].microseconds;
+  const std::int64_t load = events[show_tests::Find(events, "LoadPalette \"Picture.Pal\"")].microseconds;
+  std::vector<int> during;
+  for (const Shown& s : shown)
+    if (s.microseconds > unpacked && s.microseconds <= load) during.push_back(s.litPixels);
+  ASSERT_GT(during.size(), 100u);  // 2 s of 50 ms blocks
+  EXPECT_EQ(during.front(), 64000 - 41 * 41) << "the first block alone";
+  EXPECT_TRUE(std::is_sorted(during.rbegin(), during.rend())) << "the colour only spreads";
+  EXPECT_EQ(during.back(), 0);
 }
 
 TEST(MainScene, RunsOneFramePerRetrace700In10SecondsWithTheSecondWaitReturningAtOnce) {

@@ -25,11 +25,13 @@ inline void WriteMainSceneFiles(const testing_support::TempDir& dir) {
 }
 
 // The scroller is prepared at the start of the show, in text mode, before the scene runs.
-inline int RunMainScene(testing_support::TestMachine& t) {
+// `before` stands for what the scenes before left on screen.
+inline int RunMainScene(testing_support::TestMachine& t, void (*before)() = nullptr) {
   WriteMainSceneFiles(t.dir());
-  return t.Run([] {
+  return t.Run([before] {
     ScrollerInit();
     SetGraphicsMode();
+    if (before) before();
     MainScene();
   });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "data/pictures.h"
@@ -16,6 +17,7 @@ using secret_part_tests::SecretFiles;
 using secret_part_tests::UseSettings;
 using secret_part_tests::WriteSecretFiles;
 using show_tests::AsColorWrite;
+using show_tests::ColorWrite;
 using show_tests::Event;
 using show_tests::Events;
 using show_tests::Find;
@@ -113,6 +115,7 @@ TEST(SecretPart, RampsUpTo59MinusEntryAndDownToGreyOne) {
   EXPECT_EQ(events[figure - 3].call, Grey(31, 28));
 
   const std::size_t down = Find(events, "WaitMilliseconds 1", figure);
+  EXPECT_EQ(Calls(events, figure, down), std::vector<std::string>(21, "WaitMilliseconds 20")) << "one per figure pixel";
   const std::size_t downStart = down + 8001;
   ASSERT_EQ(Calls(events, down, downStart), std::vector<std::string>(8001, "WaitMilliseconds 1"));
   const std::size_t second = Find(events, "UnpackFile \"Zeviz2.Dat\" \"Picture.Dat\"", downStart);
@@ -171,6 +174,71 @@ TEST(SecretPart, DrawsTheFigurePixelByPixelAndRecoloursOnlyInsideTheRange) {
   ASSERT_NE(midway, samples.end());
   EXPECT_EQ(std::vector<std::uint8_t>(midway->probes.begin() + 21, midway->probes.end()),
             (std::vector<std::uint8_t>{2, 15, 15, 2, 2, 2, 5}));
+}
+
+// The fade's top level of a component with 30 steps: 8.8 fixed point, truncated twice.
+int FadeTop(int component) { return (component * 256 / 30 * 30) >> 8; }
+
+TEST(SecretPart, SecondPictureFadesOutFromTheFirstPicturesFileColours) {
+  TestMachine t;
+  t.Tap(0.1, "x");
+  t.Tap(30.0, "y");
+  EXPECT_EQ(RunSecretPart(t, false), 0);
+  const auto events = Events(t);
+  const std::size_t unpacked = Find(events, "UnpackFile \"Zeviz2.Pal\" \"Picture.Pal\"");
+  const std::size_t load = Find(events, "LoadPalette \"Picture.Pal\"", unpacked);
+  ASSERT_LT(load, events.size());
+  int waits = 0;
+  std::vector<ColorWrite> writes;
+  for (std::size_t i = unpacked + 1; i < load; ++i) {
+    if (const auto w = AsColorWrite(events[i].call)) writes.push_back(*w);
+    else if (events[i].call == "WaitMilliseconds 30") ++waits;
+    else ADD_FAILURE() << events[i].call;
+  }
+  EXPECT_EQ(waits, 31);
+  ASSERT_EQ(writes.size(), 31u * 256u);
+  EXPECT_EQ(events[unpacked + 1].call, "WaitMilliseconds 30") << "the fade waits before its first write";
+  // Its first step shows the first file's colours, also in 16..31, which the ramps left at grey 1.
+  for (int e = 0; e < 256; ++e) {
+    const ColorWrite& w = writes[static_cast<std::size_t>(e)];
+    ASSERT_EQ(w.index, e);
+    EXPECT_EQ(w.red, FadeTop(secret_part_tests::FirstPaletteByte(3 * e))) << e;
+    EXPECT_EQ(w.green, FadeTop(secret_part_tests::FirstPaletteByte(3 * e + 1))) << e;
+    EXPECT_EQ(w.blue, FadeTop(secret_part_tests::FirstPaletteByte(3 * e + 2))) << e;
+  }
+  for (std::size_t k = writes.size() - 256; k < writes.size(); ++k)
+    EXPECT_EQ(writes[k].red + writes[k].green + writes[k].blue, 0) << writes[k].index;
+}
+
+TEST(SecretPart, EndsWithAWipeInColour15BeforeTheDeletes) {
+  TestMachine t;
+  struct Shown {
+    std::int64_t microseconds;
+    int inColour15;
+  };
+  std::vector<Shown> shown;
+  t.host().onRetrace = [&](target::Machine& m) {
+    const int n = static_cast<int>(std::count(FrameBuffer, FrameBuffer + 64000, std::uint8_t{15}));
+    shown.push_back({m.nowNs() / 1000, n});
+  };
+  t.Tap(0.1, "x");
+  t.Tap(30.0, "y");
+  EXPECT_EQ(RunSecretPart(t, false), 0);
+  const auto events = Events(t);
+  const std::size_t deleted = Find(events, "DeleteFile \"Picture.Dat\"");
+  ASSERT_LT(deleted, events.size());
+  std::size_t ended = deleted;
+  while (ended > 0 && events[ended].call != "KeyWaiting -> 1") --ended;
+  EXPECT_EQ(Calls(events, ended + 1, deleted), std::vector<std::string>(40, "WaitMilliseconds 50"));
+
+  const std::int64_t from = events[ended].microseconds, to = events[deleted].microseconds;
+  std::vector<int> during;
+  for (const Shown& s : shown)
+    if (s.microseconds > from && s.microseconds <= to) during.push_back(s.inColour15);
+  ASSERT_GT(during.size(), 100u);
+  EXPECT_LT(during.front(), 64000);
+  EXPECT_TRUE(std::is_sorted(during.begin(), during.end()));
+  EXPECT_EQ(during.back(), 64000);
 }
 
 TEST(CyclePass, Makes2178WritesEachFollowedByAWaitWithEntries16And48Swapped) {
@@ -242,16 +310,34 @@ TEST(SecretPart, WithMusicStartsItAfterTheFirstPictureAndStopsItLast) {
   EXPECT_FALSE(t.dir().Exists("Picture.Pal"));
 }
 
-TEST(SecretPart, MusicStartFailureEndsWithItsMessageAndLeavesTheFiles) {
-  TestMachine t;
-  t.Tap(0.1, "x");
-  EXPECT_EQ(RunSecretPart(t, true, {.module = false}), 1);
-  ASSERT_FALSE(t.consoleLines.empty());
-  EXPECT_EQ(t.consoleLines.back(), "Error in music file!");
-  EXPECT_TRUE(t.dir().Exists("Picture.Dat"));
-  EXPECT_TRUE(t.dir().Exists("Picture.Pal"));
-  EXPECT_TRUE(t.TraceCalls("Exit").empty());
-  EXPECT_TRUE(t.TraceCalls("MusicStop").empty());
+// Before the music plays there is nothing to stop; the files already unpacked stay.
+TEST(SecretPart, EndsBeforeTheMusicPlaysStopNoMusic) {
+  struct Case {
+    const char* name;
+    SecretFiles files;
+    int exitCode;
+    const char* lastLine;  // the console's
+    bool filesLeft;
+    bool musicCalled;  // MusicVolume and MusicStart
+  };
+  const Case cases[] = {
+      {"the music cannot start", {.module = false}, 1, "Error in music file!", true, true},
+      {"the first picture is missing", {.firstPicture = false}, 2, nullptr, false, false},
+  };
+  for (const auto& c : cases) {
+    TestMachine t;
+    t.Tap(0.1, "x");
+    EXPECT_EQ(RunSecretPart(t, true, c.files), c.exitCode) << c.name;
+    ASSERT_FALSE(t.consoleLines.empty()) << c.name;
+    if (c.lastLine) EXPECT_EQ(t.consoleLines.back(), c.lastLine) << c.name;
+    else EXPECT_EQ(t.consoleLines.back().rfind("Runtime error 002 at ", 0), 0u) << t.consoleLines.back();
+    EXPECT_EQ(t.dir().Exists("Picture.Dat"), c.filesLeft) << c.name;
+    EXPECT_EQ(t.dir().Exists("Picture.Pal"), c.filesLeft) << c.name;
+    EXPECT_TRUE(t.TraceCalls("Exit").empty()) << c.name;
+    EXPECT_TRUE(t.TraceCalls("MusicStop").empty()) << c.name;
+    EXPECT_EQ(t.TraceCalls("MusicVolume").size(), c.musicCalled ? 1u : 0u) << c.name;
+    EXPECT_EQ(t.TraceCalls("MusicStart").size(), c.musicCalled ? 1u : 0u) << c.name;
+  }
 }
 
 TEST(SecretPart, BreakAtThePromptEndsAtTheFirstLineOfStep3WithNothingUnpacked) {
@@ -273,20 +359,32 @@ TEST(SecretPart, LaterBreaksAndFileFailuresStopTheMusicFirst) {
     const char* name;
     double breakAt;  // 0: none
     SecretFiles files;
+    bool paletteReadOnly;  // made read-only once the cycling runs, then a key ends the cycling
     int exitCode;
     const char* endsAfter;  // the call that noticed the end
-    bool filesLeft;
+    bool datLeft, palLeft;
   };
   const Case cases[] = {
-      {"break during the ramps, seen at step 11", 5.0, {}, 255, "KeyWaiting -> 1", true},
-      {"break during the cycling, seen at the closing lines", kCyclingStartsBy + 1.0, {}, 255,
-       "ConsoleWriteLine \"  Wasn't it just amazing?? NOT! Diz part is made just for fun...\"", false},
-      {"second picture missing", 0.0, {.secondPicture = false}, 2, "UnpackFile \"Zeviz2.Dat\" \"Picture.Dat\"", true},
+      {"break during the ramps, seen at step 11", 5.0, {}, false, 255, "KeyWaiting -> 1", true, true},
+      {"break during the cycling, seen at the closing lines", kCyclingStartsBy + 1.0, {}, false, 255,
+       "ConsoleWriteLine \"  Wasn't it just amazing?? NOT! Diz part is made just for fun...\"", false, false},
+      {"second picture missing", 0.0, {.secondPicture = false}, false, 2,
+       "UnpackFile \"Zeviz2.Dat\" \"Picture.Dat\"", true, true},
+      {"the palette's delete refused", 0.0, {}, true, 5, "DeleteFile \"Picture.Pal\"", false, true},
   };
   for (const auto& c : cases) {
     TestMachine t;
     t.Tap(0.1, "x");
     if (c.breakAt > 0) t.input().Add({Seconds(c.breakAt), target::InputEvent::Kind::kBreak});
+    if (c.paletteReadOnly) {
+      t.Tap(kCyclingStartsBy + 1.0, "y");
+      t.host().onRetrace = [&t, done = false](target::Machine& m) mutable {
+        if (done || m.nowNs() < Seconds(kCyclingStartsBy)) return;
+        std::filesystem::permissions(t.dir().path() / "Picture.Pal", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        done = true;
+      };
+    }
     EXPECT_EQ(RunSecretPart(t, true, c.files), c.exitCode) << c.name;
     const auto calls = t.TraceCalls();
     const auto exit = std::find(calls.begin(), calls.end(), "ExitProcedure");
@@ -294,8 +392,8 @@ TEST(SecretPart, LaterBreaksAndFileFailuresStopTheMusicFirst) {
     EXPECT_EQ(*(exit - 1), c.endsAfter) << c.name;
     EXPECT_EQ(*(exit + 1), "MusicStop") << c.name;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "MusicStop"), 1) << c.name;
-    EXPECT_EQ(t.dir().Exists("Picture.Dat"), c.filesLeft) << c.name;
-    EXPECT_EQ(t.dir().Exists("Picture.Pal"), c.filesLeft) << c.name;
+    EXPECT_EQ(t.dir().Exists("Picture.Dat"), c.datLeft) << c.name;
+    EXPECT_EQ(t.dir().Exists("Picture.Pal"), c.palLeft) << c.name;
   }
 }
 

@@ -20,17 +20,20 @@ inline std::uint8_t SecondPaletteByte(int i) { return static_cast<std::uint8_t>(
 
 struct SecretFiles {
   bool module = true;
+  bool firstPicture = true;
   bool secondPicture = true;
 };
+
+inline std::uint8_t FirstPaletteByte(int i) { return static_cast<std::uint8_t>((i * 3) % 64); }
 
 inline void WriteSecretFiles(const testing_support::TempDir& dir, SecretFiles files = {}) {
   std::vector<std::uint8_t> first(64000, 0), firstPalette(768), second(64000), secondPalette(768);
   for (const std::uint16_t o : kColourTwoOffsets) first[o] = 2;
   first[kOtherColourOffset] = 5;
-  for (int i = 0; i < 768; ++i) firstPalette[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>((i * 3) % 64);
+  for (int i = 0; i < 768; ++i) firstPalette[static_cast<std::size_t>(i)] = FirstPaletteByte(i);
   for (int i = 0; i < 64000; ++i) second[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(16 + i % 33);
   for (int i = 0; i < 768; ++i) secondPalette[static_cast<std::size_t>(i)] = SecondPaletteByte(i);
-  dir.Write("Zeviz1.dat", PackBytes(first));
+  if (files.firstPicture) dir.Write("Zeviz1.dat", PackBytes(first));
   dir.Write("Zeviz1.Pal", PackBytes(firstPalette));
   if (files.secondPicture) dir.Write("Zeviz2.Dat", PackBytes(second));
   dir.Write("Zeviz2.Pal", PackBytes(secondPalette));
