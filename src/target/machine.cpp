@@ -5,24 +5,24 @@
 #include "target/kit/kit.h"
 
 namespace target {
-namespace {
-Machine* g_current = nullptr;
-}
-
 void Host::WaitForInput(Machine& machine) { machine.Advance(kNanosecondsPerMillisecond); }
 
 Machine::Machine(MachineConfig config, Host& host)
     : config_(std::move(config)),
+      plainCpuSpeed_(config_.cpuSpeed == 1.0),
       host_(host),
+      hostDue_(host.timeAdvancedDue()),
+      hostIdleDue_(host.keyboardIdleDue()),
       console_(vga_),
       files_(config_.directory),
-      kit_(std::make_unique<SoundKit>(*this)) {
+      kit_(std::make_unique<SoundKit>(*this)),
+      kitDue_(&kit_->nextPullDue()) {
   console_.mirror = [this](std::string_view line) { host_.OnConsoleLine(line); };
 }
 
 Machine::~Machine() = default;
 
-void Machine::Advance(Nanoseconds cost) {
+void Machine::AdvanceWithEvents(Nanoseconds cost) {
   if (cost <= 0) return;
   const Nanoseconds end = now_ + cost;
   // The next retrace start is kept between calls: most advances are single port accesses that
@@ -36,14 +36,10 @@ void Machine::Advance(Nanoseconds cost) {
   }
   now_ = end;
   kit_->AdvanceTo(now_);
-  host_.OnTimeAdvanced(*this);
+  if (now_ >= hostDue_) host_.OnTimeAdvanced(*this);
 }
 
-void Machine::AdvanceCpu(Nanoseconds cost) {
-  if (config_.cpuSpeed == 1.0) {
-    Advance(cost);
-    return;
-  }
+void Machine::AdvanceScaledCpu(Nanoseconds cost) {
   // Keep the fractions so a faster CPU is faster on average, not rounded away.
   const double exact = static_cast<double>(cost) / config_.cpuSpeed + cpuCarry_;
   const auto whole = static_cast<Nanoseconds>(std::floor(exact));
@@ -94,6 +90,8 @@ std::uint16_t Machine::Random(std::uint16_t below) {
   return static_cast<std::uint16_t>((static_cast<std::uint64_t>(randomSeed_) * below) >> 32);
 }
 
+void Machine::RecordCall(std::string_view call) { trace_.Record(nowMicroseconds(), std::string(call)); }
+
 void Machine::RunExitProcedure() {
   void (*procedure)() = exitProcedure_;
   exitProcedure_ = nullptr;
@@ -109,12 +107,10 @@ void Machine::EndWithBreak() {
   throw ProgramExit{255};
 }
 
-Machine& CurrentMachine() { return *g_current; }
-
-MachineInstallation::MachineInstallation(Machine& machine) : previous_(g_current) {
-  g_current = &machine;
+MachineInstallation::MachineInstallation(Machine& machine) : previous_(detail::g_currentMachine) {
+  detail::g_currentMachine = &machine;
 }
 
-MachineInstallation::~MachineInstallation() { g_current = previous_; }
+MachineInstallation::~MachineInstallation() { detail::g_currentMachine = previous_; }
 
 }  // namespace target

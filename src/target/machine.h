@@ -29,16 +29,25 @@ struct ProgramExit {
 
 class Host {
  public:
+  static constexpr Nanoseconds kEveryAdvance = 0;
+
   virtual ~Host() = default;
   // A retrace begins: the display takes its frame now (machine.retraceIndex(), nowNs()).
   virtual void OnRetrace(Machine&) {}
-  // Emulated time moved: deliver due input, pace to the wall clock, honour a quit.
+  // Emulated time moved: deliver due input, pace to the wall clock, honour a quit. Called
+  // only once emulated time has reached timeAdvancedDue().
   virtual void OnTimeAdvanced(Machine&) {}
+  // The earliest emulated time at which OnTimeAdvanced has anything to do. The machine reads
+  // it through this reference on every advance, so a host whose only business there is timed
+  // input keeps the show's tightest loops free of the call. 0 (the default): every advance.
+  virtual const Nanoseconds& timeAdvancedDue() const { return kEveryAdvance; }
   // The show blocks until a keystroke arrives: move time on until input comes, or end the
   // program (ProgramExit) when none ever will.
   virtual void WaitForInput(Machine& machine);
-  // The show polled the keyboard and found nothing to read.
+  // The show polled the keyboard and found nothing to read. Called only once emulated time
+  // has reached keyboardIdleDue() (read through the reference, as timeAdvancedDue()).
   virtual void OnKeyboardIdle(Machine&) {}
+  virtual const Nanoseconds& keyboardIdleDue() const { return kEveryAdvance; }
   // A console line finished (headless mirrors it to stdout); an error line (stderr).
   virtual void OnConsoleLine(std::string_view) {}
   virtual void OnErrorLine(std::string_view) {}
@@ -63,10 +72,28 @@ class Machine {
   // ---- Emulated time ----
   Nanoseconds nowNs() const { return now_; }
   std::int64_t nowMicroseconds() const { return now_ / kNanosecondsPerMicrosecond; }
-  void Advance(Nanoseconds cost);        // bus or wait time
-  void AdvanceCpu(Nanoseconds cost);     // CPU time, divided by --cpu-speed
+  // Bus or wait time. Most advances are single port accesses or BIOS calls that end before
+  // anything is due (a retrace, an audio pull, timed input): those only move the clock.
+  void Advance(Nanoseconds cost) {
+    const Nanoseconds end = now_ + cost;
+    if (cost > 0 && end < nextRetraceNs_ && end < *kitDue_ && end < hostDue_)
+      now_ = end;
+    else
+      AdvanceWithEvents(cost);
+  }
+  void AdvanceCpu(Nanoseconds cost) {    // CPU time, divided by --cpu-speed
+    if (plainCpuSpeed_)
+      Advance(cost);
+    else
+      AdvanceScaledCpu(cost);
+  }
   void AdvanceTo(Nanoseconds when) {
     if (when > now_) Advance(when - now_);
+  }
+  // The show polled the keyboard and found nothing: the host may pace, or end a run whose
+  // input is used up.
+  void KeyboardIdle() {
+    if (now_ >= hostIdleDue_) host_.OnKeyboardIdle(*this);
   }
   bool InRetrace() const { return retrace_.InRetrace(now_); }
   Nanoseconds NextRetraceNs() const { return nextRetraceNs_; }
@@ -89,18 +116,26 @@ class Machine {
   void RunExitProcedure();
   // Builds the line only when tracing: the show calls some of these millions of times.
   void TraceCall(std::string_view call) {
-    if (trace_.enabled()) trace_.Record(nowMicroseconds(), std::string(call));
+    if (trace_.enabled()) RecordCall(call);
   }
 
  private:
+  void AdvanceScaledCpu(Nanoseconds cost);
+  void RecordCall(std::string_view call);  // kept out of line: the untraced path stays short
+  void AdvanceWithEvents(Nanoseconds cost);
+
   MachineConfig config_;
+  bool plainCpuSpeed_;  // --cpu-speed 1: CPU costs as they are
   Host& host_;
+  const Nanoseconds& hostDue_;      // host_.timeAdvancedDue()
+  const Nanoseconds& hostIdleDue_;  // host_.keyboardIdleDue()
   Vga vga_;
   Keyboard keyboard_;
   Console console_;
   DosFiles files_;
   Trace trace_;
   std::unique_ptr<SoundKit> kit_;
+  const Nanoseconds* kitDue_;  // kit_->nextPullDue()
   Nanoseconds now_ = 0;
   double cpuCarry_ = 0;
   Retrace retrace_;
@@ -111,7 +146,10 @@ class Machine {
 };
 
 // The machine the show's calls reach. Front ends and tests install one for a run.
-Machine& CurrentMachine();
+namespace detail {
+inline Machine* g_currentMachine = nullptr;
+}
+inline Machine& CurrentMachine() { return *detail::g_currentMachine; }
 class MachineInstallation {
  public:
   explicit MachineInstallation(Machine& machine);

@@ -194,7 +194,9 @@ Headless input and output:
 Exit codes: those of the show (0 done, 1 music failed, 2/5/100/101/106 runtime errors,
 255 break or window closed), and the machine's own: 64 bad option or script, 66 an input
 cannot be read, 69 no display (try --headless), 70 internal error, 73 an output cannot be
-written, 124 the script ran out while the show waits for a key.
+written, 124 the script ran out while the show waits for a key: at once when it blocks
+reading a key, after 5 emulated seconds when it polls the keyboard (an animated scene
+that only a key ends) with no shot left to take.
 )";
 }
 

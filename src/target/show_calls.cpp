@@ -81,7 +81,7 @@ void WaitRetrace() {
 
 std::uint8_t LastScanCode() {
   Machine& m = CurrentMachine();
-  m.host().OnKeyboardIdle(m);
+  m.KeyboardIdle();
   const std::uint8_t code = m.InPort60();
   if (m.trace().enabled()) m.TraceCall("LastScanCode -> " + Num(code));
   return code;
@@ -91,7 +91,7 @@ bool KeyWaiting() {
   Machine& m = CurrentMachine();
   m.AdvanceCpu(target::kKeyboardBiosNs);
   const bool waiting = m.keyboard().keyWaiting();
-  if (!waiting) m.host().OnKeyboardIdle(m);
+  if (!waiting) m.KeyboardIdle();
   m.TraceCall(waiting ? "KeyWaiting -> 1" : "KeyWaiting -> 0");
   return waiting;
 }

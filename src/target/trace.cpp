@@ -9,6 +9,7 @@ Trace::~Trace() {
 
 bool Trace::OpenFile(const std::string& path) {
   file_ = std::fopen(path.c_str(), "w");
+  enabled_ = keep_ || file_ != nullptr;
   return file_ != nullptr;
 }
 

@@ -25,8 +25,11 @@ class Trace {
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
 
-  bool enabled() const { return keep_ || file_ != nullptr; }
-  void KeepInMemory(bool keep) { keep_ = keep; }
+  bool enabled() const { return enabled_; }  // asked on every call of the show
+  void KeepInMemory(bool keep) {
+    keep_ = keep;
+    enabled_ = keep_ || file_ != nullptr;
+  }
   bool OpenFile(const std::string& path);  // false when the file cannot be created
 
   void Record(std::int64_t microseconds, std::string call);
@@ -40,6 +43,7 @@ class Trace {
 
   bool keep_ = false;
   std::FILE* file_ = nullptr;
+  bool enabled_ = false;
   TraceLine pending_;
   bool hasPending_ = false;
   std::vector<TraceLine> lines_;

@@ -17,7 +17,7 @@ void HeadlessHost::WaitForInput(Machine& machine) {
       machine.Advance(kNanosecondsPerMillisecond);
       return;
     }
-    EndForLackOfInput(machine);
+    EndForLackOfInput(machine, "waits for a key at");
   }
   // Nothing happens until the next scripted event: go straight there.
   machine.AdvanceTo(input_.nextTime());
@@ -25,12 +25,22 @@ void HeadlessHost::WaitForInput(Machine& machine) {
 }
 
 void HeadlessHost::OnKeyboardIdle(Machine& machine) {
-  if (input_.empty() && !(hasPendingWork && hasPendingWork(machine))) EndForLackOfInput(machine);
+  if (!NothingToCome(machine)) {
+    idleSinceNs_ = -1;
+    return;
+  }
+  const Nanoseconds now = machine.nowNs();
+  if (idleSinceNs_ < 0 || now - lastIdlePollNs_ > kIdlePollGapNs || input_.delivered() != deliveredAtIdlePoll_)
+    idleSinceNs_ = now;
+  lastIdlePollNs_ = now;
+  deliveredAtIdlePoll_ = input_.delivered();
+  static_assert(kIdlePollingEndsRunNs == 5 * kNanosecondsPerSecond, "the message names the span");
+  if (now - idleSinceNs_ >= kIdlePollingEndsRunNs) EndForLackOfInput(machine, "has polled the keyboard in vain for 5 s at");
 }
 
-void HeadlessHost::EndForLackOfInput(Machine& machine) {
+void HeadlessHost::EndForLackOfInput(Machine& machine, const char* what) {
   machine.console().FlushMirrorIfPending();
-  std::fprintf(stderr, "xmas93: the show waits for a key at %.3f s and the script has no more input\n",
+  std::fprintf(stderr, "xmas93: the show %s %.3f s and the script has no more input\n", what,
                static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond);
   throw ProgramExit{kExitScriptExhausted};
 }

@@ -1,5 +1,8 @@
 // The headless front end's host: no window, no audio device, emulated time runs free. Input
-// comes from a schedule; when the show waits for a key that will never come, the run ends.
+// comes from a schedule; when the show waits for a key that will never come, the run ends:
+// at once when it blocks in a key read, and after kIdlePollingEndsRunNs of polling the
+// keyboard in vain, so a scene that animates while it polls (the snowfall, the main scene)
+// still runs on for a while after the script's last key.
 #pragma once
 
 #include <functional>
@@ -12,6 +15,11 @@ namespace target {
 
 // The exit code of a run whose script ran out while the show waits for a keystroke.
 inline constexpr int kExitScriptExhausted = 124;
+// Polls that find no key, no scripted input left and no shot to come end the run once they
+// have gone on this long; polls further apart than kIdlePollGapNs start the count afresh
+// (the show did something else in between).
+inline constexpr Nanoseconds kIdlePollingEndsRunNs = 5 * kNanosecondsPerSecond;
+inline constexpr Nanoseconds kIdlePollGapNs = 1 * kNanosecondsPerSecond;
 
 class HeadlessHost : public Host {
  public:
@@ -26,12 +34,24 @@ class HeadlessHost : public Host {
   void OnTimeAdvanced(Machine& machine) override;
   void WaitForInput(Machine& machine) override;
   void OnKeyboardIdle(Machine& machine) override;
+  const Nanoseconds& timeAdvancedDue() const override { return input_.nextDue(); }
+  // Idle polls matter only once the script's last event is due.
+  const Nanoseconds& keyboardIdleDue() const override { return input_.lastDue(); }
   void OnConsoleLine(std::string_view line) override;
   void OnErrorLine(std::string_view line) override;
 
  private:
-  [[noreturn]] void EndForLackOfInput(Machine& machine);
+  // `what` ends in "at": the message goes on with the emulated time.
+  [[noreturn]] void EndForLackOfInput(Machine& machine, const char* what);
+  bool NothingToCome(const Machine& machine) const {
+    return input_.empty() && !(hasPendingWork && hasPendingWork(machine));
+  }
   InputSchedule input_;
+  // The idle polls since the script ran out: when they began, the last one, and how much
+  // input had been delivered then (new input starts the count afresh).
+  Nanoseconds idleSinceNs_ = -1;
+  Nanoseconds lastIdlePollNs_ = 0;
+  std::uint64_t deliveredAtIdlePoll_ = 0;
 };
 
 }  // namespace target

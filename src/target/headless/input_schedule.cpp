@@ -1,8 +1,18 @@
 #include "target/headless/input_schedule.h"
 
+#include <algorithm>
+
 #include "target/machine.h"
 
 namespace target {
+
+void InputSchedule::Add(InputEvent event) {
+  const auto later = std::upper_bound(events_.begin(), events_.end(), event.when,
+                                      [](Nanoseconds when, const InputEvent& e) { return when < e.when; });
+  events_.insert(later, event);
+  nextDue_ = events_.front().when;
+  lastDue_ = std::max(lastDue_, event.when);
+}
 
 void InputSchedule::AddTap(Nanoseconds when, const KeyStroke& key, Nanoseconds holdNs) {
   Add({when, InputEvent::Kind::kPress, key});
@@ -27,6 +37,8 @@ void InputSchedule::DeliverDue(Machine& machine) {
   while (!events_.empty() && events_.front().when <= machine.nowNs()) {
     const InputEvent e = events_.front();
     events_.pop_front();
+    nextDue_ = events_.empty() ? kNever : events_.front().when;
+    ++delivered_;
     switch (e.kind) {
       case InputEvent::Kind::kPress:
         if (e.key.shift) kb.Press(scan::kLeftShift, false, {});

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 
 #include "target/costs.h"
 #include "target/keymap.h"
@@ -20,8 +21,8 @@ struct InputEvent {
 
 class InputSchedule {
  public:
-  // Events must be added in ascending time.
-  void Add(InputEvent event) { events_.push_back(event); }
+  // Keeps the events in time order; an event joins after those of its own moment.
+  void Add(InputEvent event);
   void AddTap(Nanoseconds when, const KeyStroke& key, Nanoseconds holdNs = 50 * kNanosecondsPerMillisecond);
   // Each character a press and a release, 30 ms apart, from `when` on; returns the time after.
   Nanoseconds AddTyping(Nanoseconds when, std::string_view text);
@@ -31,9 +32,20 @@ class InputSchedule {
   void DeliverDue(Machine& machine);
   bool empty() const { return events_.empty(); }
   Nanoseconds nextTime() const { return events_.front().when; }
+  // The time of the next event, or the end of time when none is left; it stays at one
+  // address, so the machine can watch it on every advance.
+  const Nanoseconds& nextDue() const { return nextDue_; }
+  // The time of the last event ever scheduled (0 for none), at one address like nextDue().
+  const Nanoseconds& lastDue() const { return lastDue_; }
+  // Events delivered so far.
+  std::uint64_t delivered() const { return delivered_; }
 
  private:
+  static constexpr Nanoseconds kNever = std::numeric_limits<Nanoseconds>::max();
   std::deque<InputEvent> events_;
+  Nanoseconds nextDue_ = kNever;
+  Nanoseconds lastDue_ = 0;
+  std::uint64_t delivered_ = 0;
 };
 
 }  // namespace target

@@ -75,6 +75,8 @@ class SoundKit {
   void AdvanceTo(Nanoseconds now) {
     if (now >= nextPullNs_) PullUpTo(now, false);
   }
+  // The moment AdvanceTo next has work; the machine watches it through this reference.
+  const Nanoseconds& nextPullDue() const { return nextPullNs_; }
   // Hands the sink every frame that belongs to the time before now (the end of a run).
   void FlushPull();
 
