@@ -16,12 +16,14 @@ inline constexpr Nanoseconds kNanosecondsPerSecond = 1'000'000'000;
 inline constexpr Nanoseconds kPortAccessNs = 1'000;       // one IN or OUT on the ISA bus
 inline constexpr Nanoseconds kFileOperationNs = 100'000;  // one DOS file call
 inline constexpr Nanoseconds kFileByteNs = 100;           // per byte read or written
+// INT 10h/10h block read or write of the 256 DAC entries: the BIOS writes the index port once
+// and then moves 768 components through the data port, each an ISA access.
+inline constexpr int kDacBlockPortAccesses = 1 + 256 * 3;
 
 // CPU costs: divided by --cpu-speed.
 inline constexpr Nanoseconds kRandomStepNs = 20'000;    // a 32-bit generator step on a 386-class CPU
 inline constexpr Nanoseconds kKeyboardBiosNs = 5'000;   // INT 16h status or read with a key waiting
 inline constexpr Nanoseconds kConsoleCharNs = 20'000;   // BIOS teletype, per character
-inline constexpr Nanoseconds kPaletteBlockNs = 300'000; // INT 10h/10h block read or write of 256 DAC entries
 inline constexpr Nanoseconds kModeSetNs = 10'000'000;   // INT 10h mode set (clears video memory)
 
 // Display timing. Mode 13h: 449 lines at 31.469 kHz (70.086 Hz). Mode 3: 900 x 449 dots at

@@ -45,14 +45,14 @@ void SetTextMode() {
 void SaveTextPalette() {
   Machine& m = CurrentMachine();
   m.TraceCall("SaveTextPalette");
-  m.AdvanceCpu(target::kPaletteBlockNs);
+  m.Advance(target::kDacBlockPortAccesses * target::kPortAccessNs);
   std::copy(m.vga().dac().begin(), m.vga().dac().end(), SavedTextPalette);
 }
 
 void RestoreTextPalette() {
   Machine& m = CurrentMachine();
   m.TraceCall("RestoreTextPalette");
-  m.AdvanceCpu(target::kPaletteBlockNs);
+  m.Advance(target::kDacBlockPortAccesses * target::kPortAccessNs);
   target::DacTable dac;
   std::copy(SavedTextPalette, SavedTextPalette + 768, dac.begin());
   for (auto& v : dac) v &= 0x3F;

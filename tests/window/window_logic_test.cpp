@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "display/display.h"
 #include "support/test_machine.h"
 #include "target/png_file.h"
 #include "target/window/aspect_fit.h"
@@ -158,6 +159,36 @@ TEST(WindowHost, EachRetracePublishesItsFrameAndKeysHeldAreReleasedOnFocusLoss) 
   machine.Advance(1000);
   EXPECT_FALSE(machine.keyboard().isDown(0x1E));
   EXPECT_EQ(machine.keyboard().port60(), 0x9E);
+}
+
+// A pass of busy work (the snowfall's random steps) or a loop polling the keyboard: the host
+// sleeps between them and spins only for the moment a retrace's frame is taken.
+TEST(WindowHost, OnlyRetracesAreWorthASpinBusyWorkAndPollingSleep) {
+  const struct {
+    const char* what;
+    void (*call)();
+  } kLoops[] = {{"random steps", [] { RandomBelow(10); }}, {"keyboard polls", [] { KeyWaiting(); }}};
+  for (const auto& loop : kLoops) {
+    SCOPED_TRACE(loop.what);
+    target::InputLink link;
+    target::FrameMailbox frames;
+    FakeClock clock;
+    target::WindowHost host(link, frames, WallPacer(clock.Hooks()));
+    target::Machine machine({}, host);
+    target::MachineInstallation installed(machine);
+    int calls = 0;
+    const auto firstRetrace = machine.retraceIndex();
+    while (machine.nowNs() < 200 * target::kNanosecondsPerMillisecond) {
+      loop.call();
+      ++calls;
+    }
+    const auto retraces = static_cast<int>(machine.retraceIndex() - firstRetrace);
+    ASSERT_GT(retraces, 10);
+    // Each pacing looks at the clock once, a sleep once more; a spin looks every microsecond.
+    const int spinLooks = static_cast<int>(WallPacer::kSpinNs / target::kNanosecondsPerMicrosecond);
+    const int looksWithoutSpins = calls + retraces + 2 * static_cast<int>(clock.sleeps.size());
+    EXPECT_LE(clock.looks, looksWithoutSpins + retraces * (spinLooks + 2));
+  }
 }
 
 // What a sequence of SDL key events leaves in the BIOS buffer and at port 60h.

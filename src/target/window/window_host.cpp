@@ -30,7 +30,10 @@ void WindowHost::OnRetrace(Machine& machine) {
 
 void WindowHost::OnTimeAdvanced(Machine& machine) {
   DeliverAndCheckQuit(machine);
-  pacer_.Pace(machine.nowNs(), !polling_);
+  // Only the moment a frame is taken is worth a spin; what the show does between retraces is
+  // seen at the next one, so a sleep is precise enough here (and the snowfall's thousands of
+  // small steps a second do not keep a core busy).
+  pacer_.Pace(machine.nowNs(), false);
   polling_ = false;
   DeliverAndCheckQuit(machine);
 }
