@@ -1,7 +1,9 @@
 #include "target/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 
 namespace target {
 namespace {
@@ -104,6 +106,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (name == "--time-of-day") {
       if (!need()) return std::nullopt;
       if (!ParseTimeOfDay(value, o.machine.timeOfDaySeconds)) return bad("HH:MM:SS");
+      o.timeOfDayGiven = true;
     } else if (name == "--lpt") {
       if (!need()) return std::nullopt;
       if (!ParseInt(value, o.machine.parallelPorts) || o.machine.parallelPorts < 0 ||
@@ -152,6 +155,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   return o;
 }
 
+std::uint32_t HostTimeOfDaySeconds() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (::localtime_r(&now, &local) == nullptr) return 0;
+  return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + std::min(local.tm_sec, 59));
+}
+
 std::string HelpText() {
   return R"(Usage: xmas93 [machine options] [WHIM]
 
@@ -168,7 +178,8 @@ Front ends:
 The machine:
   --dir DIR                 run the show in DIR (its data files)
   --cpu-speed FACTOR        a faster (or slower) CPU: divides CPU costs (default 1)
-  --time-of-day HH:MM:SS    the clock at power-on, headless (default 18:00:00)
+  --time-of-day HH:MM:SS    the clock at power-on (default: the host's clock in the window,
+                            18:00:00 headless, so that runs repeat exactly)
   --lpt N                   parallel ports LPT1..LPTN, 0..3 (default 1)
   --sb PORT|none            Sound Blaster at 210..260 hex (default 220)
   --stereo-on-1 N|none      a Stereo-on-1 adapter on LPTN (default none)

@@ -33,6 +33,7 @@ struct Options {
   std::optional<std::string> tracePath;
   std::optional<std::string> wavPath;
   std::optional<std::string> videoPath;
+  bool timeOfDayGiven = false;  // --time-of-day; else the window runs on the host's clock
   int scale = 0;  // window prescale; 0 = default size
   bool fullscreen = false;
 };
@@ -40,5 +41,8 @@ struct Options {
 // Parses argv. On a bad option returns nullopt and puts the message into `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string HelpText();
+// The host's local time of day in seconds since midnight: the window's clock at power-on when
+// --time-of-day does not set it (headless runs keep the fixed evening, for repeatable runs).
+std::uint32_t HostTimeOfDaySeconds();
 
 }  // namespace target

@@ -28,11 +28,14 @@ TEST(Options, ProbeAndClockOptionsSetTheMachine) {
   EXPECT_EQ(o->machine.soundBlasterPort, 0x240);
   EXPECT_EQ(o->machine.stereoOn1Port, 3);
   EXPECT_EQ(o->machine.timeOfDaySeconds, 7u * 3600 + 8 * 60 + 9);
+  EXPECT_TRUE(o->timeOfDayGiven);  // the window keeps it instead of taking the host's clock
   EXPECT_EQ(o->machine.parallelPorts, 0);
   const auto none = Parse({"--sb", "none"});
   ASSERT_TRUE(none);
   EXPECT_FALSE(none->machine.soundBlasterPort);
   EXPECT_EQ(Parse({})->machine.timeOfDaySeconds, 18u * 3600);  // a fixed evening by default
+  EXPECT_FALSE(Parse({})->timeOfDayGiven);
+  EXPECT_LT(target::HostTimeOfDaySeconds(), 24u * 3600);
 }
 
 TEST(Options, BadOrUnknownOptionsAreRefusedWithAReason) {
@@ -54,7 +57,8 @@ TEST(Options, HelpListsEveryExitCodeOfTheMachinesOwn) {
                          target::kExitCannotWrite, target::kExitScriptExhausted})
     EXPECT_NE(help.find(" " + std::to_string(code) + " "), std::string::npos) << code;
   for (const char* option : {"--headless", "--script", "--shot", "--trace", "--time-of-day", "--dir", "--lpt",
-                             "--sb", "--stereo-on-1", "--help", "--version"})
+                             "--sb", "--stereo-on-1", "--help", "--version", "--fullscreen", "--scale",
+                             "--cpu-speed", "--dos-memory", "--audio", "--interp", "--wav", "--video"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -1,6 +1,5 @@
 #include "target/window/audio_output.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -12,21 +11,6 @@ namespace {
 
 constexpr int kChannels = 2;
 constexpr int kBufferFrames = kHostAudioRate / 50;  // 20 ms
-
-// The kit gains its host stream in its own time; until then the window plays silence.
-template <typename Kit>
-concept KitRendersHostAudio = requires(Kit& kit, std::int16_t* out, int frames) {
-  kit.RenderHostAudio(out, frames);
-};
-
-template <typename Kit>
-void PullHostAudio(Kit& kit, std::int16_t* out, int frames) {
-  if constexpr (KitRendersHostAudio<Kit>) {
-    kit.RenderHostAudio(out, frames);
-  } else {
-    std::fill_n(out, frames * kChannels, std::int16_t{0});
-  }
-}
 
 }  // namespace
 
@@ -63,7 +47,7 @@ void AudioOutput::Callback(void* self, Uint8* stream, int length) {
   auto* out = reinterpret_cast<std::int16_t*>(stream);
   const int frames = length / static_cast<int>(sizeof(std::int16_t) * kChannels);
   auto& output = *static_cast<AudioOutput*>(self);
-  PullHostAudio(output.kit_, out, frames);
+  output.kit_.RenderHostAudio(out, static_cast<std::size_t>(frames));
   if (output.tap_) output.tap_(out, static_cast<std::size_t>(frames));
 }
 

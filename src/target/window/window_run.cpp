@@ -232,7 +232,9 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   FrameMailbox frames([&] { pushEvent(frameEvent); });
   WindowHost host(input, frames);
   host.SetRecorder(&recorder);
-  Machine machine(options.machine, host);
+  MachineConfig config = options.machine;
+  if (!options.timeOfDayGiven) config.timeOfDaySeconds = HostTimeOfDaySeconds();
+  Machine machine(std::move(config), host);
   if (options.tracePath && !machine.trace().OpenFile(*options.tracePath)) {
     std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
     return kExitCannotWrite;
