@@ -136,6 +136,26 @@ TEST(ScrollerStep, WholeTextPassesIn4864FramesThenStartsAgain) {
   EXPECT_EQ(ScrollColumn, 0);
 }
 
+TEST(ScrollerStep, EachCharacterOfTheFontDrawsTheGlyphOfItsPlace) {
+  // The font's glyphs in their order: letters, the digits 1 to 9 and 0, the four marks, space.
+  const std::string inFontOrder = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890.,!- ";
+  TestMachine t;
+  std::vector<int> glyphs;
+  t.Run([&] {
+    SetGraphicsMode();
+    ScrollerInit();
+    UseText(inFontOrder);
+    for (std::size_t k = 0; k < inFontOrder.size(); ++k) {
+      ScrollerStep();  // looks the character up and enters its first column
+      glyphs.push_back(ScrollGlyph);
+      Steps(7);
+    }
+  });
+  std::vector<int> expected;
+  for (int g = 1; g <= 41; ++g) expected.push_back(g);
+  EXPECT_EQ(glyphs, expected);
+}
+
 // Glyph numbers: H 8, M 13, space 41.
 TEST(ScrollerStep, CharacterOutsideTheAlphabetRepeatsTheGlyphBeforeIt) {
   struct Case {
