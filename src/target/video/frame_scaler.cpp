@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace target {
 
 std::vector<FrameScaler::Tap> FrameScaler::Taps(int source, int output) {
@@ -36,29 +40,82 @@ FrameScaler::FrameScaler(int width, int height)
     graphicsColumnsDoubled_ = graphicsColumns_[static_cast<std::size_t>(x)].first == x / 2;
 }
 
+namespace {
+
+// Each byte of a 320-byte line twice: 640 bytes.
+void DoubleColumns(const std::uint8_t* src, std::uint8_t* out) {
+#if defined(__SSE2__)
+  for (int x = 0; x < kGraphicsWidth; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi8(v, v));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 16), _mm_unpackhi_epi8(v, v));
+  }
+#else
+  for (int x = 0; x < kGraphicsWidth; ++x) out[2 * x] = out[2 * x + 1] = src[x];
+#endif
+}
+
+// (a * iw + b * w + 128) >> 8 for each byte of two 320-byte lines, w + iw = 256.
+void BlendLines(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, std::uint16_t w,
+                std::uint16_t iw, std::uint8_t* __restrict out) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), vw = _mm_set1_epi16(static_cast<short>(w)),
+                viw = _mm_set1_epi16(static_cast<short>(iw)), half = _mm_set1_epi16(128);
+  for (int x = 0; x < kGraphicsWidth; x += 16) {
+    const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    // At most 255 * 256 + 128: the sums fit 16 bits unsigned.
+    const auto mix = [&](__m128i pa, __m128i pb) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, viw), _mm_mullo_epi16(pb, vw)), half), 8);
+    };
+    const __m128i lo = mix(_mm_unpacklo_epi8(va, zero), _mm_unpacklo_epi8(vb, zero));
+    const __m128i hi = mix(_mm_unpackhi_epi8(va, zero), _mm_unpackhi_epi8(vb, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+  }
+#else
+  for (int x = 0; x < kGraphicsWidth; ++x) out[x] = static_cast<std::uint8_t>((a[x] * iw + b[x] * w + 128) >> 8);
+#endif
+}
+
+}  // namespace
+
 void FrameScaler::ScaleGraphicsDoubled(const Frame& frame, std::uint8_t* out) {
-  // One table per plane, so each output byte costs one or two lookups and no conversion.
+  // Palette lookups once per source pixel, at the native size; everything after them is
+  // plain arithmetic on rows of bytes, which the compiler turns into vector code.
   std::uint8_t lut[3][256];
   for (int i = 0; i < 256; ++i) {
     std::uint8_t c[3];
     RgbToYuv(DacTo8Bit(frame.dac[3 * i]), DacTo8Bit(frame.dac[3 * i + 1]), DacTo8Bit(frame.dac[3 * i + 2]), c);
     for (int p = 0; p < 3; ++p) lut[p][i] = c[p];
   }
+  nativePlanes_.resize(3 * static_cast<std::size_t>(kVisibleBytes));
+  for (int p = 0; p < 3; ++p) {
+    const std::uint8_t* __restrict t = lut[p];
+    const std::uint8_t* __restrict pixels = frame.pixels.data();
+    std::uint8_t* __restrict native = &nativePlanes_[static_cast<std::size_t>(p) * kVisibleBytes];
+    for (int i = 0; i < kVisibleBytes; ++i) native[i] = t[pixels[i]];
+  }
+  line_.resize(kGraphicsWidth);
   const std::size_t planeSize = static_cast<std::size_t>(width_) * height_;
-  for (int y = 0; y < height_; ++y) {
-    const Tap& r = graphicsRows_[static_cast<std::size_t>(y)];
-    const std::uint8_t* a = frame.pixels.data() + static_cast<std::size_t>(r.first) * kGraphicsWidth;
-    const std::uint8_t* b = frame.pixels.data() + static_cast<std::size_t>(r.second) * kGraphicsWidth;
-    const std::uint32_t w = r.weight, iw = 256 - w;
-    for (int p = 0; p < 3; ++p) {
-      const std::uint8_t* t = lut[p];
+  for (int p = 0; p < 3; ++p) {
+    const std::uint8_t* native = &nativePlanes_[static_cast<std::size_t>(p) * kVisibleBytes];
+    for (int y = 0; y < height_; ++y) {
+      const Tap& r = graphicsRows_[static_cast<std::size_t>(y)];
       std::uint8_t* o = out + p * planeSize + static_cast<std::size_t>(y) * width_;
-      if (w == 0) {
-        for (int x = 0; x < kGraphicsWidth; ++x) o[2 * x] = o[2 * x + 1] = t[a[x]];
-      } else {
-        for (int x = 0; x < kGraphicsWidth; ++x)
-          o[2 * x] = o[2 * x + 1] = static_cast<std::uint8_t>((t[a[x]] * iw + t[b[x]] * w + 128) >> 8);
+      if (y > 0 && r.weight == 0 && graphicsRows_[static_cast<std::size_t>(y - 1)].weight == 0 &&
+          graphicsRows_[static_cast<std::size_t>(y - 1)].first == r.first) {
+        std::copy(o - width_, o, o);  // the same source line as the row above
+        continue;
       }
+      const std::uint8_t* a = native + static_cast<std::size_t>(r.first) * kGraphicsWidth;
+      const std::uint8_t* src = a;
+      if (r.weight != 0) {
+        const std::uint8_t* b = native + static_cast<std::size_t>(r.second) * kGraphicsWidth;
+        const std::uint16_t w = static_cast<std::uint16_t>(r.weight), iw = static_cast<std::uint16_t>(256 - r.weight);
+        BlendLines(a, b, w, iw, line_.data());
+        src = line_.data();
+      }
+      DoubleColumns(src, o);
     }
   }
 }
