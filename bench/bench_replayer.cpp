@@ -76,11 +76,9 @@ void Ours(benchmark::State& state, int rate, target::sound::Interpolation interp
   options.rate = rate;
   options.interpolation = interpolation;
   target::sound::Replayer replayer(*module, options);
-  std::vector<std::int32_t> channels(4 * kBlockFrames);
   std::vector<std::int16_t> stereo(2 * kBlockFrames);
   for (auto _ : state) {
-    replayer.RenderChannels(channels.data(), kBlockFrames);
-    target::sound::PanToStereo(channels.data(), kBlockFrames, 100, stereo.data());
+    replayer.RenderStereo(stereo.data(), kBlockFrames, 100);
     benchmark::DoNotOptimize(stereo.data());
   }
   Report(state, rate);

@@ -19,9 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     target::sound::Replayer replayer(*module, options);
     std::vector<std::int32_t> channels(4 * 1000);
     std::vector<std::int16_t> stereo(2 * 1000);
-    for (int block = 0; block < 3 * 8; ++block) {  // 3 seconds
-      replayer.RenderChannels(channels.data(), 1000);
-      target::sound::PanToStereo(channels.data(), 1000, 50, stereo.data());
+    for (int block = 0; block < 3 * 8; ++block) {  // 3 seconds, both mixing paths in turn
+      if (block % 2 == 0) {
+        replayer.RenderChannels(channels.data(), 1000);
+        target::sound::PanToStereo(channels.data(), 1000, 50, stereo.data());
+      } else {
+        replayer.RenderStereo(stereo.data(), 1000, block % 4 == 1 ? 100 : 30);
+      }
     }
   }
   return 0;

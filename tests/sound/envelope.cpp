@@ -60,6 +60,9 @@ std::vector<double> Channel(std::span<const std::int16_t> interleaved, int chann
 std::vector<double> Channel(std::span<const std::int32_t> interleaved, int channels, int which) {
   return ChannelOf(interleaved, channels, which);
 }
+std::vector<double> Channel(std::span<const float> interleaved, int channels, int which) {
+  return ChannelOf(interleaved, channels, which);
+}
 
 std::vector<double> RmsEnvelope(std::span<const double> samples, std::size_t windowFrames) {
   std::vector<double> envelope;

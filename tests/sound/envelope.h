@@ -13,6 +13,7 @@ namespace sound_test {
 // One channel out of interleaved frames.
 std::vector<double> Channel(std::span<const std::int16_t> interleaved, int channels, int which);
 std::vector<double> Channel(std::span<const std::int32_t> interleaved, int channels, int which);
+std::vector<double> Channel(std::span<const float> interleaved, int channels, int which);
 
 // RMS of each window of `windowFrames` frames (the last partial window dropped).
 std::vector<double> RmsEnvelope(std::span<const double> samples, std::size_t windowFrames);

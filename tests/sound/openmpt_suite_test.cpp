@@ -13,6 +13,7 @@
 
 #include "modrender/render.h"
 #include "sound/envelope.h"
+#include "sound/suite_cases.h"
 #include "sound/tick_trace.h"
 #include "target/sound/replayer.h"
 
@@ -36,44 +37,20 @@ std::optional<Module> LoadSuiteModule(const std::string& name) {
     GTEST_SKIP() << "the MOD test suite is not at " << kSuiteDir << " (it lives beside the repository)"; \
   ASSERT_TRUE(var) << name << " did not parse"
 
-struct LeftRightCase {
-  const char* file;
-  // libopenmpt 0.6.9's own left/right score on the same file, measured with this file's
-  // envelope correlation on its output at 44,100 Hz, stereo separation 200, filter length 1,
-  // volume ramping 0 (the oracle test recomputes it where libopenmpt is installed).
-  double libopenmptScore;
-  // Where this replayer is still measurably short of the mark, its score today, held so it
-  // cannot get worse unnoticed (0 = none: the mark above applies).
-  double openShortfall = 0;
-};
-
-const LeftRightCase kLeftRightCases[] = {
-    {"InstrDelay.mod", 0.9983},         {"InstrSwapRetrigger.mod", 0.9509}, {"NoteDelay-NextRow.mod", 0.8910, 0.835},
-    {"PTRetrigger.mod", 0.9999},        {"PTSwapEmpty.mod", 1.0000},        {"PTSwapNoLoop.mod", 0.9994},
-    {"PatternDelaysRetrig.mod", 0.9933}, {"PatternJump.mod", 1.0000},       {"PortaSmpChange.mod", 0.9611, 0.950},
-    {"PortaSwapPT.mod", 0.9947},        {"TempoChange.mod", 0.9997},        {"finetune.mod", 1.0000},
-    {"ptoffset.mod", 1.0000},
-};
-
-class SuiteLeftRight : public testing::TestWithParam<LeftRightCase> {};
+class SuiteLeftRight : public testing::TestWithParam<sound_test::LeftRightCase> {};
 
 TEST_P(SuiteLeftRight, LeftSoundsLikeTheRecordedRight) {
-  const LeftRightCase& c = GetParam();
+  const sound_test::LeftRightCase& c = GetParam();
   LOAD_OR_SKIP(module, c.file);
-  modrender::RenderSettings settings;  // 44,100 Hz, nearest, hard Amiga panning
-  const std::vector<std::int16_t> pcm = modrender::Render(*module, settings);
+  const std::vector<std::int16_t> pcm = sound_test::RenderComparedSpan(*module, c);
   ASSERT_GT(pcm.size(), 44100u);
   const auto left = sound_test::Channel(pcm, 2, 0);
   const auto right = sound_test::Channel(pcm, 2, 1);
-  const double score = sound_test::EnvelopeCorrelation(left, right, 44100);
-  const double mark = c.libopenmptScore >= 0.99 ? 0.99 : c.libopenmptScore - 0.01;
-  const double needed = c.openShortfall > 0 ? c.openShortfall : mark;
-  if (c.openShortfall > 0 && score < mark) std::printf("note: %s scores %.4f, short of %.4f (open)\n", c.file, score, mark);
-  EXPECT_GE(score, needed) << c.file;
+  EXPECT_GE(sound_test::EnvelopeCorrelation(left, right, 44100), 0.99) << c.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenMptSuite, SuiteLeftRight, testing::ValuesIn(kLeftRightCases),
-                         [](const testing::TestParamInfo<LeftRightCase>& info) {
+INSTANTIATE_TEST_SUITE_P(OpenMptSuite, SuiteLeftRight, testing::ValuesIn(sound_test::kLeftRightCases),
+                         [](const testing::TestParamInfo<sound_test::LeftRightCase>& info) {
                            std::string name = info.param.file;
                            name = name.substr(0, name.find('.'));
                            std::erase(name, '-');
@@ -207,6 +184,24 @@ TEST(OpenMptSuite, PTStoppedSwapSwapsIntoAStoppedVoiceButNotToAOneShot) {
   EXPECT_FALSE(heardInRow(4, 3));
   EXPECT_FALSE(heardInRow(5, 3));
   EXPECT_TRUE(trace[6].audible[1] && InSample(*module, 2, trace[6].blockStart[1]));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OpenMptSuite, PortaSmpChangeTakesTheEmptySlotsVolumeAndPlaysTheOldLoopOut) {
+  LOAD_OR_SKIP(module, "PortaSmpChange.mod");
+  const auto trace = TraceSong(*module, 7 + 6 * 7);
+  std::size_t row7 = 0;
+  while (row7 < trace.size() && trace[row7].row != 7) ++row7;
+  ASSERT_LT(row7 + 1, trace.size());
+  // Row 7: an empty slot beside 3xx. Its volume (64) at once, sample 2's loop still playing...
+  EXPECT_EQ(trace[row7].voiceVolume[0], 64);
+  EXPECT_TRUE(trace[row7].audible[0]);
+  EXPECT_TRUE(InSample(*module, 2, trace[row7].blockStart[0]));
+  // ...and silence once that loop has played out (64 bytes: well within a tick).
+  EXPECT_FALSE(trace[row7 + 1].audible[0]);
 }
 
 }  // namespace

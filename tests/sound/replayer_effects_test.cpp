@@ -177,6 +177,63 @@ TEST(ReplayerSamples, RetriggerWithoutNoteRestartsEveryNthTick) {
   EXPECT_LT(replayer.voice(0).position(), std::uint64_t{200} << 32);
 }
 
+TEST(ReplayerSamples, NoteDelayedPastItsRowSoundsOnTheNextRowWithoutRestarting) {
+  struct Case {
+    const char* what;
+    Cell nextRow;
+    std::uint16_t periodAtNextRow;  // what the voice plays from the next row's tick 0
+  };
+  // Speed 3: the E D4 note of row 1 never comes within its row.
+  const Case cases[] = {
+      {"empty next row", {}, 339},
+      {"next row with a volume", {0, 0, 0xC, 0x20}, 339},
+      {"next row with its own note", {285, 1}, 285},
+      {"next row with another delayed note", {254, 1, 0xE, 0xD1}, 428},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModuleWriter writer;
+    writer.AddSample(sound_test::LoopedSquare(1000));  // long enough that a restart shows
+    writer.Set(0, 0, 0, {428, 1, 0xF, 0x03});
+    writer.Set(0, 1, 0, {339, 1, 0xE, 0xD4});
+    writer.Set(0, 2, 0, c.nextRow);
+    const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 7);
+    EXPECT_EQ(trace[5].voicePeriod[0], 428) << "the delayed note came within its row";
+    EXPECT_EQ(trace[6].row, 2);
+    EXPECT_EQ(trace[6].voicePeriod[0], c.periodAtNextRow);
+  }
+  // Without a new note the sample is not restarted: it plays on from where it was.
+  ModuleWriter writer;
+  writer.AddSample(sound_test::LoopedSquare(1000));
+  writer.Set(0, 0, 0, {428, 1, 0xF, 0x03});
+  writer.Set(0, 1, 0, {339, 1, 0xE, 0xD4});
+  const Module module = ParseOrDie(writer.Bytes());
+  Replayer replayer(module, {});
+  std::vector<std::int32_t> out(4 * 882 * 7);
+  replayer.RenderChannels(out.data(), 882 * 6 + 1);  // into row 2's first tick
+  // Six ticks of playing put it about 995 bytes in; a restart would have it near the start.
+  EXPECT_GT(replayer.voice(0).position(), std::uint64_t{900} << 32);
+}
+
+TEST(ReplayerSong, LastRowPlaysAllItsTicksBeforeTheSongEnds) {
+  // One pattern; the last row's note must sound for all six ticks, then the song stops.
+  ModuleWriter writer;
+  writer.AddSample(sound_test::LoopedSquare(32));
+  writer.Set(0, 63, 0, {428, 1});
+  const Module module = ParseOrDie(writer.Bytes());
+  ReplayerOptions options;
+  options.restartAtSongEnd = false;
+  Replayer replayer(module, options);
+  const std::size_t songFrames = CiaFrames(64 * 6, 125, 44100);
+  std::vector<std::int32_t> out(4 * (songFrames + 100));
+  replayer.RenderChannels(out.data(), songFrames + 100);
+  EXPECT_TRUE(replayer.songEnded());
+  std::size_t lastSounding = 0;
+  for (std::size_t i = 0; i < songFrames + 100; ++i)
+    if (out[4 * i] != 0) lastSounding = i;
+  EXPECT_EQ(lastSounding + 1, songFrames);  // a square is never 0: it sounds to the last frame
+}
+
 TEST(ReplayerSong, RowDelayOnABreakSkipsTheTargetRow) {
   ModuleWriter writer;
   writer.AddSample(sound_test::LoopedSquare(32));
@@ -318,3 +375,64 @@ TEST(ReplayerMixer, LinearInterpolatesBetweenSampleBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A busy four-channel module: loops, a one-shot that ends, slides, vibrato, volume changes.
+Module BusyModule() {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::LoopedSquare(40));
+  writer.AddSample(sound_test::OneShotRamp(300));
+  auto quiet = sound_test::LoopedSquare(7, 60);
+  quiet.volume = 40;
+  writer.AddSample(quiet);
+  const std::uint16_t notes[] = {428, 339, 285, 214};
+  for (int row = 0; row < 64; row += 4)
+    for (int c = 0; c < 4; ++c)
+      writer.Set(0, row, c,
+                 {notes[(row / 4 + c) % 4], static_cast<std::uint8_t>(1 + (row / 4 + c) % 3),
+                  static_cast<std::uint8_t>(c == 0 ? 0x4 : c == 1 ? 0x1 : c == 2 ? 0xA : 0x0), 0x34});
+  return ParseOrDie(writer.Bytes());
+}
+
+}  // namespace
+
+TEST(ReplayerMixer, StereoMixMatchesChannelsPannedWithinOneStep) {
+  const Module module = BusyModule();
+  struct Case {
+    Interpolation interpolation;
+    int separation;
+    std::uint8_t level3;  // channel 3's level; 0 as in a solo
+  };
+  const Case cases[] = {{Interpolation::kNearest, 100, 255}, {Interpolation::kNearest, 0, 255},
+                        {Interpolation::kNearest, 40, 0},    {Interpolation::kLinear, 100, 128},
+                        {Interpolation::kLinear, 70, 255}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "separation " << c.separation << " level " << int{c.level3});
+    ReplayerOptions options;
+    options.interpolation = c.interpolation;
+    options.rate = 22050;
+    Replayer viaChannels(module, options);
+    Replayer direct(module, options);
+    viaChannels.SetChannelLevel(2, c.level3);
+    direct.SetChannelLevel(2, c.level3);
+    constexpr std::size_t kFrames = 700;  // blocks that do not line up with ticks
+    std::vector<std::int32_t> channels(4 * kFrames);
+    std::vector<std::int16_t> expected(2 * kFrames), got(2 * kFrames);
+    int worst = 0;
+    long long energy = 0;
+    for (int block = 0; block < 60; ++block) {
+      viaChannels.RenderChannels(channels.data(), kFrames);
+      PanToStereo(channels.data(), kFrames, c.separation, expected.data());
+      direct.RenderStereo(got.data(), kFrames, c.separation);
+      for (std::size_t i = 0; i < 2 * kFrames; ++i) {
+        worst = std::max(worst, std::abs(expected[i] - got[i]));
+        energy += std::abs(got[i]);
+      }
+    }
+    // The channel path rounds each of the four channels before panning, the direct one only
+    // the sum: a step of 16 bits per channel at most.
+    EXPECT_LE(worst, 4);
+    EXPECT_GT(energy, 1000000) << "the module should be heard";
+  }
+}

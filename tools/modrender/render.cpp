@@ -20,16 +20,13 @@ std::vector<std::int16_t> Render(const target::sound::Module& module, const Rend
   const auto totalFrames = static_cast<std::size_t>(std::llround(limit * rate));
 
   constexpr std::size_t kBlock = 1024;
-  std::array<std::int32_t, 4 * kBlock> channels{};
   std::array<std::int16_t, 2 * kBlock> stereo{};
   std::vector<std::int16_t> out;
   std::size_t done = 0;
   while (done < totalFrames) {
     if (!settings.seconds && (replayer.songEnded() || replayer.songLooped())) break;
     const std::size_t frames = std::min(kBlock, totalFrames - done);
-    replayer.RenderChannels(channels.data(), frames);
-    target::sound::PanToStereo(channels.data(), frames, settings.mono ? 0 : settings.separationPercent,
-                               stereo.data());
+    replayer.RenderStereo(stereo.data(), frames, settings.mono ? 0 : settings.separationPercent);
     for (std::size_t i = 0; i < frames; ++i) {
       if (settings.mono) {
         out.push_back(stereo[2 * i]);

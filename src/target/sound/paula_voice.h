@@ -34,6 +34,13 @@ class PaulaVoice {
   void Mix(std::span<const std::int8_t> memory, std::int32_t* out, std::size_t stride, std::size_t frames,
            int rate, Interpolation interpolation, int level);
 
+  // Adds this channel into interleaved stereo sums (frame i at own[2 * i] and other[2 * i]):
+  // sample * volume * ownLevel to its own side, * otherLevel to the other (0 leaves it alone).
+  // The DMA moves on exactly as in Mix. overwriteOwn: the own side holds nothing yet (this
+  // voice is its first), so it is written, not added to; the other side is always added to.
+  void MixAdd(std::span<const std::int8_t> memory, std::int32_t* own, std::int32_t* other, std::size_t frames,
+              int rate, Interpolation interpolation, int ownLevel, int otherLevel, bool overwriteOwn);
+
   std::uint16_t period() const { return period_; }
   std::uint16_t volume() const { return volume_; }
   bool dmaOn() const { return dmaOn_; }
@@ -46,9 +53,11 @@ class PaulaVoice {
 
  private:
   void Latch(std::uint32_t pointer, std::uint16_t words, std::size_t memorySize);
-  template <Interpolation kMode>
-  std::size_t MixRun(const std::int8_t* block, std::int32_t* out, std::size_t stride, std::size_t frames,
-                     std::uint64_t step, int gain, std::int8_t after);
+  // Runs the DMA through `frames` frames: stretch(s, at) for each stretch inside one block
+  // (returning the position after it), silence(from) once nothing plays from frame `from` on.
+  template <typename StretchFn, typename SilenceFn>
+  void Walk(std::span<const std::int8_t> memory, std::size_t frames, int rate, StretchFn&& stretch,
+            SilenceFn&& silence);
 
   std::uint32_t pointer_ = 0;
   std::uint16_t lengthWords_ = 0;

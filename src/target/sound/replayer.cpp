@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "target/sound/period_table.h"
 
 namespace target::sound {
@@ -55,6 +59,59 @@ void Replayer::RenderChannels(std::int32_t* out, std::size_t frames) {
   }
 }
 
+namespace {
+// sum >> 15, saturated to 16 bits; eight at a time where the CPU packs with saturation.
+void SaturateTo16(const std::int32_t* sums, std::size_t count, std::int16_t* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)), 15);
+    const __m128i b = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4)), 15);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+  }
+#endif
+  for (; i < count; ++i) out[i] = static_cast<std::int16_t>(std::clamp(sums[i] >> 15, -32768, 32767));
+}
+}  // namespace
+
+void Replayer::RenderStereo(std::int16_t* out, std::size_t frames, int separationPercent) {
+  // In 1/128ths, as PanToStereo: each side keeps `own` of its channels and takes `other` of the
+  // far side's; with the voices' sample * volume * level (up to 2^21) that leaves 15 bits to
+  // shift off, and four voices at full scale still fit in 32 bits.
+  const int separation = std::clamp(separationPercent, 0, 100);
+  const int own = (100 + separation) * 128 / 100;
+  const int other = 256 - own;
+  constexpr std::size_t kChunk = 256;
+  std::array<std::int32_t, 2 * kChunk> sums;  // interleaved left and right
+  std::size_t done = 0;
+  while (done < frames) {
+    if (tickFramesLeft_ == 0 && !songEnded_) {
+      Tick();
+      StartTickInterval();
+    }
+    if (songEnded_) {
+      std::fill(out + 2 * done, out + 2 * frames, std::int16_t{0});
+      return;
+    }
+    const std::size_t run = std::min({tickFramesLeft_, frames - done, kChunk});
+    // Channels 1 and 2 come first and write their sides (1 left, 2 right); 4 and 3 add to them.
+    // Amiga panning: 1 and 4 left, 2 and 3 right. With a share for the far side, 1 must not
+    // add to the right before 2 has written it, so then both sides start cleared.
+    const bool share = other != 0;
+    if (share) std::fill_n(sums.begin(), 2 * run, 0);
+    for (int c : {0, 1, 3, 2}) {
+      const int side = (c == 0 || c == 3) ? 0 : 1;
+      const int level = levels_[static_cast<std::size_t>(c)];
+      voices_[static_cast<std::size_t>(c)].MixAdd(memory_, sums.data() + side, sums.data() + (1 - side), run,
+                                                   options_.rate, options_.interpolation, level * own,
+                                                   level * other, !share && c < 2);
+    }
+    SaturateTo16(sums.data(), 2 * run, out + 2 * done);
+    done += run;
+    tickFramesLeft_ -= run;
+  }
+}
+
 // The CIA timer counts down from 1,773,447 / BPM at 709,379 Hz, so a tick lasts (reload + 1)
 // clocks; the remainder carries over, so no tick drifts. The timer takes a new reload value
 // only when it next runs out: a tempo set on this tick paces the ticks after it.
@@ -75,6 +132,17 @@ void Replayer::Tick() {
   }
   if (counter_ >= speed_ || counter_ == 0) {
     counter_ = 0;
+    if (wrapPending_) {
+      // The order list ended (or F00) while the last row played on; its ticks are heard, and
+      // the song comes round (or ends) only where the next row would be read.
+      wrapPending_ = false;
+      songLooped_ = true;
+      if (!options_.restartAtSongEnd) {
+        songEnded_ = true;
+        for (PaulaVoice& voice : voices_) voice.StopDma();
+        return;
+      }
+    }
     if (patternDelayLeft_ == 0) {
       PlayRow();
     } else {
@@ -120,6 +188,12 @@ void Replayer::PlayVoice(int c, const Note& cell) {
   PaulaVoice& voice = voices_[static_cast<std::size_t>(c)];
   triggeredThisRow_ = false;
   if (Empty(ch.note)) voice.SetPeriod(ch.period);  // after an empty cell, undo any vibrato
+  // A delayed note whose row ended first (EDx at or past the speed) is still heard from this
+  // row's first tick when this row brings no note: not restarted, the voice keeps its sample
+  // and place and takes the note's pitch, like an instant portamento. A new note, delayed or
+  // not, replaces it.
+  if (ch.delayedNoteWaiting && cell.period == 0) voice.SetPeriod(ch.period);
+  ch.delayedNoteWaiting = false;
   ch.note = cell;
 
   // An instrument number loads the sample's settings at once, note or not, delayed or not.
@@ -157,7 +231,10 @@ void Replayer::PlayVoice(int c, const Note& cell) {
     TickZeroEffects(c);
   }
   SetPeriodFromNote(ch);
-  if (cell.effect == 0xE && (cell.param >> 4) == 0xD) return TickZeroEffects(c);  // EDx plays it later
+  if (cell.effect == 0xE && (cell.param >> 4) == 0xD) {  // EDx plays it later
+    ch.delayedNoteWaiting = true;
+    return TickZeroEffects(c);
+  }
 
   voice.StopDma();
   if (!(ch.waveControl & kVibratoRetainBit)) ch.vibratoPosition = 0;
@@ -217,10 +294,7 @@ void Replayer::NextPosition() {
 // module's restart byte says.
 void Replayer::SongEnd() {
   songPosition_ = 0;
-  songLooped_ = true;
-  if (options_.restartAtSongEnd) return;
-  songEnded_ = true;
-  for (PaulaVoice& voice : voices_) voice.StopDma();
+  wrapPending_ = true;
 }
 
 // Effects read on tick 0, after the row's note (if any) has been set up.
@@ -374,7 +448,10 @@ void Replayer::ExtendedEffect(int c) {
       }
       return;
     case 0xD:
-      if (counter_ == y && ch.note.period != 0) TriggerVoice(c);
+      if (counter_ == y && ch.note.period != 0) {
+        TriggerVoice(c);
+        ch.delayedNoteWaiting = false;
+      }
       return;
     case 0xE:
       if (tickZero && patternDelayLeft_ == 0) patternDelay_ = y + 1;

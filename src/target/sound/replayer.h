@@ -54,6 +54,7 @@ struct ChannelState {
   std::uint8_t sampleOffset = 0;  // last 9xx parameter
   std::uint8_t patternLoopRow = 0;
   std::uint8_t loopCount = 0;
+  bool delayedNoteWaiting = false;  // an EDx note set up on tick 0 and not yet played
 };
 
 class Replayer {
@@ -64,6 +65,10 @@ class Replayer {
   // out[4 * i + c] = channel c's sample at frame i, sample * volume * level / 256, so a full
   // channel spans -kChannelFullScale .. +kChannelFullScale.
   void RenderChannels(std::int32_t* out, std::size_t frames);
+  // The same sound as RenderChannels followed by PanToStereo (to within one step of 16 bits),
+  // mixed straight into the two sides: interleaved 16-bit stereo, Amiga panning at
+  // separationPercent (0 = mono .. 100 = hard left and right).
+  void RenderStereo(std::int16_t* out, std::size_t frames, int separationPercent);
   // 0..255, scales channel 0..3 by level / 256 from the next RenderChannels call; until the
   // first call a channel plays at 256 / 256.
   void SetChannelLevel(int channel, std::uint8_t level);
@@ -139,6 +144,7 @@ class Replayer {
   bool filterOn_ = false;
   bool songEnded_ = false;
   bool songLooped_ = false;
+  bool wrapPending_ = false;  // the order list has ended; the next row read wraps or ends the song
   bool firstTick_ = true;
   std::size_t tickFramesLeft_ = 0;
   std::uint64_t tickRemainder_ = 0;
