@@ -1,5 +1,8 @@
 #include "target/scanout.h"
 
+#include <bit>
+#include <cstring>
+
 #include "target/machine.h"
 
 namespace target {
@@ -67,11 +70,20 @@ void FrameToArgb(const Frame& f, std::vector<std::uint32_t>& out) {
     for (int i = 0; i < 256; ++i) colours[i] = Argb(f.dac, i);
     const std::uint8_t* src = f.pixels.data();
     std::uint32_t* dst = out.data();
-    for (int i = 0; i < kVisibleBytes; i += 4) {  // four at a time: the lookups overlap
-      dst[i] = colours[src[i]];
-      dst[i + 1] = colours[src[i + 1]];
-      dst[i + 2] = colours[src[i + 2]];
-      dst[i + 3] = colours[src[i + 3]];
+    // Eight pixels a step from one 64-bit load: the indices come out by shifts instead of
+    // eight byte loads, and the eight lookups overlap.
+    for (int i = 0; i < kVisibleBytes; i += 8) {
+      std::uint64_t eight;
+      std::memcpy(&eight, src + i, sizeof eight);
+      if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+      dst[i] = colours[eight & 0xFF];
+      dst[i + 1] = colours[(eight >> 8) & 0xFF];
+      dst[i + 2] = colours[(eight >> 16) & 0xFF];
+      dst[i + 3] = colours[(eight >> 24) & 0xFF];
+      dst[i + 4] = colours[(eight >> 32) & 0xFF];
+      dst[i + 5] = colours[(eight >> 40) & 0xFF];
+      dst[i + 6] = colours[(eight >> 48) & 0xFF];
+      dst[i + 7] = colours[eight >> 56];
     }
     return;
   }

@@ -128,6 +128,29 @@ TEST(ScanoutGraphics, PixelsShowTheirPaletteEntryAndTheHiddenTailNever) {
   EXPECT_EQ(img[1], 0xFF000000u);
 }
 
+TEST(ScanoutGraphics, EveryPixelShowsItsOwnEntryWhereverItSitsInARow) {
+  Frame f;
+  f.mode = VideoMode::kGraphics320x200;
+  for (int k = 0; k < 256; ++k) {  // 256 different colours
+    f.dac[3 * k] = static_cast<std::uint8_t>(k & 63);
+    f.dac[3 * k + 1] = static_cast<std::uint8_t>((k >> 6) * 20);
+    f.dac[3 * k + 2] = static_cast<std::uint8_t>(63 - (k & 63));
+  }
+  for (int i = 0; i < target::kVisibleBytes; ++i) f.pixels[i] = static_cast<std::uint8_t>(i * 37 + i / 320);
+  std::vector<std::uint32_t> img;
+  target::FrameToArgb(f, img);
+  ASSERT_EQ(img.size(), static_cast<std::size_t>(target::kVisibleBytes));
+  int wrong = 0;
+  for (int i = 0; i < target::kVisibleBytes; ++i) {
+    const int k = f.pixels[i];
+    const std::uint32_t expected = 0xFF000000u | (std::uint32_t{target::DacTo8Bit(f.dac[3 * k])} << 16) |
+                                   (std::uint32_t{target::DacTo8Bit(f.dac[3 * k + 1])} << 8) |
+                                   target::DacTo8Bit(f.dac[3 * k + 2]);
+    if (img[i] != expected && wrong++ < 5) ADD_FAILURE() << "pixel " << i << " (entry " << k << ")";
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
 
 namespace {
