@@ -1,5 +1,6 @@
 // xmas93: parses the machine options and runs the show on the chosen front end.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ int main(int argc, char** argv) {
   if (options->version) {
     std::printf("xmas93 %s\n", XMAS93_VERSION);
     return 0;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options->machine.directory, ec)) {
+    std::fprintf(stderr, "xmas93: cannot read the directory %s\n", options->machine.directory.c_str());
+    return target::kExitNoInput;
   }
   if (options->headless) return target::RunHeadless(*options, [] { ProgramEntry(); });
 #ifdef XMAS93_HAVE_WINDOW

@@ -127,6 +127,14 @@ TEST_F(WholeProgram, MalformedScriptIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
 }
 
+TEST_F(WholeProgram, ADirectoryThatIsNotThereIsRefusedBeforeAnythingRuns) {
+  TempDir dir;
+  const auto r = RunXmas93(dir, "0.5 type p\n", "--dir no-such-folder");
+  EXPECT_EQ(r.code, 66);
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_NE(r.err.find("no-such-folder"), std::string::npos) << r.err;
+}
+
 TEST_F(WholeProgram, SameScriptGivesTheSameRunAndTheTimeOfDayChangesTheRandomness) {
   const std::string script = ThroughTheShow("0.5 type p\n1.0 type 8000\\n\n");
   TempDir a, b, c;
