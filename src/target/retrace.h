@@ -10,13 +10,17 @@ class Retrace {
  public:
   explicit Retrace(RefreshTiming timing = kTextRefresh) : timing_(timing) {}
 
-  // The start of refresh k counted from the base (k = 0 is the base itself).
+  // The start of refresh k counted from the base (k = 0 is the base itself). The products
+  // are taken in 128 bits: in 64 they overflow after some 80 hours of one mode, and the main
+  // scene runs as long as nobody presses ESC.
   Nanoseconds Start(std::int64_t k) const {
-    return base_ + k * timing_.periodNumerator / timing_.periodDenominator;
+    return base_ + static_cast<Nanoseconds>(static_cast<__int128>(k) * timing_.periodNumerator /
+                                            timing_.periodDenominator);
   }
   // The number of the refresh in progress at time t.
   std::int64_t RefreshAt(Nanoseconds t) const {
-    std::int64_t k = (t - base_) * timing_.periodDenominator / timing_.periodNumerator;
+    auto k = static_cast<std::int64_t>(static_cast<__int128>(t - base_) * timing_.periodDenominator /
+                                       timing_.periodNumerator);
     while (Start(k + 1) <= t) ++k;
     while (k > 0 && Start(k) > t) --k;
     return k;

@@ -3,6 +3,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
+#include "target/retrace.h"
 
 using testing_support::TestMachine;
 
@@ -33,6 +34,16 @@ int PassesInOneSecond(int setColorsPerPass) {
     if (t.machine().nowNs() > end) return passes;
     ++passes;
   }
+}
+
+TEST(Retrace, RefreshesKeepTheirRateAfterAHundredHoursInOneMode) {
+  const target::Retrace retrace(target::kGraphicsRefresh);
+  const target::Nanoseconds t = 100LL * 3600 * target::kNanosecondsPerSecond + 12'345;
+  const auto k = retrace.RefreshAt(t);
+  EXPECT_NEAR(static_cast<double>(k), 100.0 * 3600 * 31'469 / 449, 1.0);
+  EXPECT_LE(retrace.Start(k), t);
+  EXPECT_GT(retrace.NextStart(t), t);
+  EXPECT_NEAR(static_cast<double>(retrace.NextStart(t) - retrace.Start(k)), 449e9 / 31'469, 1.0);
 }
 
 TEST(Retrace, LoopWhoseWorkOutlastsTheRetraceMakesSeventyPassesASecond) {

@@ -15,12 +15,14 @@ constexpr std::int64_t kPullBatchFrames = 480;
 constexpr std::size_t kPullChunkFrames = 1024;
 
 // Sample n belongs to emulated time n / kHostAudioRate s: frames due before `now`.
+// In 128 bits: in 64 the products overflow after some 50 hours of emulated time.
 std::int64_t FramesBefore(Nanoseconds now) {
-  return now * kHostAudioRate / kNanosecondsPerSecond;
+  return static_cast<std::int64_t>(static_cast<__int128>(now) * kHostAudioRate / kNanosecondsPerSecond);
 }
 // The first moment at which `frames` frames are due.
 Nanoseconds MomentOfFrames(std::int64_t frames) {
-  return (frames * kNanosecondsPerSecond + kHostAudioRate - 1) / kHostAudioRate;
+  return static_cast<Nanoseconds>((static_cast<__int128>(frames) * kNanosecondsPerSecond + kHostAudioRate - 1) /
+                                  kHostAudioRate);
 }
 
 }  // namespace
