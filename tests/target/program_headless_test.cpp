@@ -127,6 +127,16 @@ TEST_F(WholeProgram, MalformedScriptIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
 }
 
+TEST_F(WholeProgram, AShotAfterTheEndOfTheRunIsReportedNotSilentlyMissing) {
+  TempDir dir;
+  const auto r = RunXmas93(dir, "0.5 break\n", "--shot 0.2:early.png --shot 500:late.png");
+  EXPECT_EQ(r.code, 255);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "early.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "late.png"));
+  EXPECT_NE(r.err.find("late.png"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("early.png"), std::string::npos) << r.err;
+}
+
 TEST_F(WholeProgram, ADirectoryThatIsNotThereIsRefusedBeforeAnythingRuns) {
   TempDir dir;
   const auto r = RunXmas93(dir, "0.5 type p\n", "--dir no-such-folder");

@@ -162,6 +162,11 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   machine.trace().Flush();
   std::fflush(stdout);
   if (shotFailed && code == 0) code = kExitCannotWrite;
+  // A shot asked for after the end is not silently missing.
+  for (; nextShot < shots.size(); ++nextShot)
+    std::fprintf(stderr, "xmas93: the run ended at %.3f s, before the shot %s at %.3f s\n",
+                 static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond, shots[nextShot].path.c_str(),
+                 static_cast<double>(shots[nextShot].when) / kNanosecondsPerSecond);
   if (video) {
     progress.Done(machine.nowNs());
     std::string error;
