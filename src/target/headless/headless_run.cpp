@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -148,6 +149,9 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     show();
   } catch (const ProgramExit& exit) {
     code = exit.code;
+  } catch (const std::exception& error) {  // as the window does: 70, and the files still closed
+    std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
+    code = kExitInternal;
   }
   machine.kit().FlushPull();  // the WAV lasts as long as the run
   machine.kit().Stop();
