@@ -51,6 +51,18 @@ TEST(ScrollerInit, StartsAtTheFirstCharacterWithAnEmptyBufferAndBlueEntry254) {
   EXPECT_EQ(t.TraceCalls("SetColor"), std::vector<std::string>{"SetColor 254 0 0 50"});
 }
 
+// It runs in text mode, so only the text palette saved after it keeps the blue; the graphics
+// mode that follows brings its own entry 254.
+TEST(ScrollerInit, TextPaletteSavedAfterItHoldsBlueInEntry254) {
+  TestMachine t;
+  t.Run([] {
+    SetTextMode();
+    ScrollerInit();
+    SaveTextPalette();
+  });
+  EXPECT_EQ(std::vector<int>(SavedTextPalette + 3 * 254, SavedTextPalette + 3 * 255), (std::vector<int>{0, 0, 50}));
+}
+
 TEST(ScrollerStep, FirstFrameShowsAnEmptyBandAndLeavesRow186Column319Alone) {
   TestMachine t;
   t.Run([] {
