@@ -19,6 +19,7 @@ TEST(WavWriter, WritesPcmHeaderAndPatchesSizesAtClose) {
     frames.push_back(static_cast<std::int16_t>(-i));
   }
   wav.Write(frames.data(), 600);
+  wav.Write(nullptr, 0);  // an empty block, as a recorder may hand over between frames
   wav.Write(frames.data() + 1200, 400);
   EXPECT_EQ(wav.framesWritten(), 1000u);
   ASSERT_TRUE(wav.Close());

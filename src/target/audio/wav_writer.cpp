@@ -57,7 +57,7 @@ bool WavWriter::Open(const std::string& path, int rateHz, int channels) {
 }
 
 void WavWriter::Write(const std::int16_t* interleaved, std::size_t frames) {
-  if (!file_ || failed_) return;
+  if (!file_ || failed_ || frames == 0) return;  // an empty block may come with no buffer at all
   const std::size_t samples = frames * static_cast<std::size_t>(channels_);
   std::vector<std::uint8_t> bytes(samples * kBytesPerSample);
   for (std::size_t i = 0; i < samples; ++i) Put16(&bytes[2 * i], static_cast<std::uint16_t>(interleaved[i]));
