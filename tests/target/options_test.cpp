@@ -54,8 +54,13 @@ TEST(Options, BadOrUnknownOptionsAreRefusedWithAReason) {
 TEST(Options, HelpListsEveryExitCodeOfTheMachinesOwn) {
   const std::string help = target::HelpText();
   for (const int code : {target::kExitUsage, target::kExitNoInput, target::kExitNoDisplay, target::kExitInternal,
-                         target::kExitCannotWrite, target::kExitScriptExhausted})
-    EXPECT_NE(help.find(" " + std::to_string(code) + " "), std::string::npos) << code;
+                         target::kExitCannotWrite, target::kExitScriptExhausted}) {
+    // Built in steps: g++ 12 at -O3 warns falsely (-Wrestrict) about " " + std::string.
+    std::string number = " ";
+    number += std::to_string(code);
+    number += ' ';
+    EXPECT_NE(help.find(number), std::string::npos) << code;
+  }
   for (const char* option : {"--headless", "--script", "--shot", "--trace", "--time-of-day", "--dir", "--lpt",
                              "--sb", "--stereo-on-1", "--help", "--version", "--fullscreen", "--scale",
                              "--cpu-speed", "--dos-memory", "--audio", "--interp", "--wav", "--video"})
