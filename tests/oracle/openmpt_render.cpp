@@ -46,6 +46,27 @@ std::vector<float> RenderReference(std::span<const std::uint8_t> bytes, const Re
   return out;
 }
 
+std::vector<RowStart> ReferenceRowStarts(std::span<const std::uint8_t> bytes, int rate, double maxSeconds) {
+  std::vector<RowStart> rows;
+  std::ostringstream log;
+  try {
+    openmpt::module module(bytes.data(), bytes.size(), log, kControls);
+    const auto limit = static_cast<std::size_t>(std::llround(maxSeconds * rate));
+    float frame[2];
+    // A row is read when the first frame of its first tick is mixed, so the position after
+    // reading frame f names the row that frame f begins.
+    for (std::size_t f = 0; f < limit; ++f) {
+      if (module.read_interleaved_stereo(rate, 1, frame) == 0) break;
+      const int order = module.get_current_order();
+      const int row = module.get_current_row();
+      if (rows.empty() || rows.back().order != order || rows.back().row != row) rows.push_back({f, order, row});
+    }
+  } catch (const openmpt::exception&) {
+    return {};
+  }
+  return rows;
+}
+
 double ReferenceDurationSeconds(std::span<const std::uint8_t> bytes) {
   std::ostringstream log;
   try {

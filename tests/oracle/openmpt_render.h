@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "oracle/row_timeline.h"
+
 namespace oracle {
 
 struct ReferenceSettings {
@@ -20,6 +22,10 @@ struct ReferenceSettings {
 // Interleaved stereo frames, until the song's end (libopenmpt's idea of it) or maxSeconds.
 // Empty when libopenmpt does not load the bytes.
 std::vector<float> RenderReference(std::span<const std::uint8_t> bytes, const ReferenceSettings& settings);
+
+// Where libopenmpt begins each row, to the frame (read a frame at a time), until its song's
+// end or maxSeconds.
+std::vector<RowStart> ReferenceRowStarts(std::span<const std::uint8_t> bytes, int rate, double maxSeconds);
 
 // libopenmpt's own playing time of the song, in seconds (0 when it does not load).
 double ReferenceDurationSeconds(std::span<const std::uint8_t> bytes);

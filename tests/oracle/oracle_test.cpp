@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "modrender/render.h"
+#include "oracle/our_channels.h"
 #include "oracle/openmpt_render.h"
+#include "oracle/row_timeline.h"
 #include "sound/envelope.h"
 #include "sound/module_writer.h"
 #include "sound/suite_cases.h"
@@ -34,43 +36,38 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& p
 struct ChannelScore {
   double envelope = 1;
   double spectrum = 1;
-  bool heard = false;
 };
 
-// Channel `solo` (1..4) alone, from both players, on its own side of the stereo field.
-ChannelScore CompareChannel(const std::vector<std::uint8_t>& bytes, int solo, double maxSeconds) {
-  const auto module = target::sound::Module::Parse(bytes);
-  EXPECT_TRUE(module) << "our parser refuses it";
-  if (!module) return {};
-  modrender::RenderSettings settings;
-  settings.replayer.rate = kRate;
-  settings.solo = solo;
-  settings.maxSeconds = maxSeconds;
-  const std::vector<std::int16_t> ours = modrender::Render(*module, settings);
-  oracle::ReferenceSettings reference;
-  reference.rate = kRate;
-  reference.solo = solo;
-  reference.maxSeconds = maxSeconds;
-  const std::vector<float> theirs = oracle::RenderReference(bytes, reference);
-  EXPECT_FALSE(theirs.empty()) << "libopenmpt refuses it";
-  const int side = (solo == 1 || solo == 4) ? 0 : 1;
-  std::vector<double> a = sound_test::Channel(std::span<const std::int16_t>(ours), 2, side);
-  std::vector<double> b = sound_test::Channel(std::span<const float>(theirs), 2, side);
-  for (double& v : b) v *= 32768;  // to our scale, for the spectra's audibility floor
-  const std::size_t n = std::min(a.size(), b.size());
-  a.resize(n);
-  b.resize(n);
-  ChannelScore score;
-  score.heard = std::any_of(a.begin(), a.end(), [](double v) { return v != 0; });
-  score.envelope = sound_test::EnvelopeCorrelation(a, b, kRate);
-  score.spectrum = sound_test::SpectralSimilarity(a, b, 2048);
-  return score;
-}
-
+// Each channel alone from both players, compared row by row (see AlignByRows), ours with
+// libopenmpt's easing at its stops (see WithStopEasing).
 void ExpectChannelsAlike(const std::vector<std::uint8_t>& bytes, double maxSeconds) {
+  const auto module = target::sound::Module::Parse(bytes);
+  ASSERT_TRUE(module) << "our parser refuses it";
+  const oracle::OurChannels ours = oracle::RenderOurChannels(*module, kRate, maxSeconds);
+  const std::vector<oracle::RowStart> theirRows = oracle::ReferenceRowStarts(bytes, kRate, maxSeconds);
+  ASSERT_FALSE(theirRows.empty()) << "libopenmpt refuses it";
+  // Both must play the same rows in the same order, to the song's end.
+  const std::size_t rows = oracle::FirstDifferentRow(ours.rows, theirRows);
+  EXPECT_EQ(rows, ours.rows.size()) << "row " << rows << " differs";
+  EXPECT_EQ(ours.rows.size(), theirRows.size());
   for (int solo = 1; solo <= 4; ++solo) {
     SCOPED_TRACE(testing::Message() << "channel " << solo);
-    const ChannelScore s = CompareChannel(bytes, solo, maxSeconds);
+    const auto c = static_cast<std::size_t>(solo - 1);
+    oracle::ReferenceSettings reference;
+    reference.rate = kRate;
+    reference.solo = solo;
+    reference.maxSeconds = maxSeconds;
+    const std::vector<float> stereo = oracle::RenderReference(bytes, reference);
+    const int side = (solo == 1 || solo == 4) ? 0 : 1;
+    std::vector<double> theirs = sound_test::Channel(std::span<const float>(stereo), 2, side);
+    for (double& v : theirs) v *= 32768;  // to our scale, for the spectra's audibility floor
+    const oracle::Aligned aligned = oracle::AlignByRows(oracle::WithStopEasing(ours.samples[c], ours.stops[c]),
+                                                        ours.rows, theirs, theirRows, rows);
+    ChannelScore s;
+    s.envelope = sound_test::EnvelopeCorrelation(aligned.ours, aligned.theirs, kRate);
+    s.spectrum = sound_test::SpectralSimilarity(aligned.ours, aligned.theirs, 2048);
+    std::printf("channel %d: envelope %.4f spectrum %.4f over %.1f s\n", solo, s.envelope, s.spectrum,
+                static_cast<double>(aligned.ours.size()) / kRate);
     EXPECT_GE(s.envelope, 0.99);
     EXPECT_GE(s.spectrum, 0.95);
   }
@@ -125,11 +122,8 @@ const std::vector<EffectCase> kEffects = {
     {"InstrumentSwap", {{0, {428, 1}}, {4, {0, 2}}, {8, {0, 1}}, {12, {339, 2}}}},
 };
 
-// Open: the channel-by-channel comparisons below do not pass yet, and stay disabled until the
-// cause is found (run them with --gtest_also_run_disabled_tests). Measured: generated modules
-// reach envelopes >= 0.99 but spectra of about 0.90 on a plain one-shot channel; menu.mod
-// scores 0.23-0.47 per channel, its whole rendering 103 ms longer than libopenmpt's over 79 s,
-// so the two drift apart; DATA3 0.92-0.97. The suite comparison further down passes.
+// Open: four of these do not pass yet (Tremolo, PositionJumpAndBreak, SpeedAndTempo,
+// InstrumentSwap); the suite stays disabled until they do.
 class OracleEffects : public testing::TestWithParam<EffectCase> {};
 
 TEST_P(OracleEffects, DISABLED_EveryChannelMatchesLibopenmpt) { ExpectChannelsAlike(EffectModule(GetParam()), 30); }
@@ -137,13 +131,13 @@ TEST_P(OracleEffects, DISABLED_EveryChannelMatchesLibopenmpt) { ExpectChannelsAl
 INSTANTIATE_TEST_SUITE_P(Generated, OracleEffects, testing::ValuesIn(kEffects),
                          [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
 
-TEST(OracleModules, DISABLED_RiLiMenuMatchesLibopenmptChannelByChannel) {
+TEST(OracleModules, RiLiMenuMatchesLibopenmptChannelByChannel) {
   const auto bytes = ReadFile("/usr/share/games/ri-li/Ri-li/Sounds/menu.mod");
   if (!bytes) GTEST_SKIP() << "Debian's ri-li-data is not installed (no menu.mod)";
   ExpectChannelsAlike(*bytes, 120);
 }
 
-TEST(OracleModules, DISABLED_Data3MatchesLibopenmptChannelByChannel) {
+TEST(OracleModules, Data3MatchesLibopenmptChannelByChannel) {
   const auto bytes = ReadFile(std::filesystem::path(XMAS93_BINARY_DIR) / "data" / "DATA3");
   if (!bytes) GTEST_SKIP() << "no DATA3 in " << XMAS93_BINARY_DIR << "/data (build the data set first)";
   ExpectChannelsAlike(*bytes, 300);
