@@ -338,6 +338,22 @@ TEST(ReplayerVolume, NoteCutAndTremoloWriteTheVoice) {
   EXPECT_EQ(trace[8].channel[0].volume, 32);  // the note's own volume is untouched
 }
 
+// A tremolo left below the note's volume holds there through the next row's tick 0 only; that
+// row's later ticks put the channel's volume back.
+TEST(ReplayerVolume, VolumeComesBackAfterATremoloEnds) {
+  ModuleWriter writer;
+  auto square = sound_test::LoopedSquare(32);
+  square.volume = 32;
+  writer.AddSample(square);
+  writer.Set(0, 0, 0, {428, 1, 0x7, 0xC8});  // speed 12: the position reaches the falling half
+  const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 9);
+  const int lowered = trace[5].voiceVolume[0];
+  ASSERT_LT(lowered, 32) << "the tremolo never went below the note's volume";
+  EXPECT_EQ(trace[6].voiceVolume[0], lowered);  // next row, tick 0: nothing writes the volume
+  EXPECT_EQ(trace[7].voiceVolume[0], 32);
+  EXPECT_EQ(trace[8].voiceVolume[0], 32);
+}
+
 TEST(ReplayerMixer, NearestPlaysTheSampleBytesAtThePaulaRate) {
   const Module module = ParseOrDie(OneChannel({{0, {428, 1}}}).Bytes());
   for (int rate : {4000, 44100, 96000}) {

@@ -335,6 +335,9 @@ void Replayer::LaterTickEffects(int c) {
   PaulaVoice& voice = voices_[static_cast<std::size_t>(c)];
   UpdateFunk(ch);
   const std::uint8_t param = ch.note.param;
+  // Tremolo writes only the voice's volume; every other row's later ticks put the channel's
+  // own volume back, so a tremolo that ends leaves its last level for one tick 0 at most.
+  if (ch.note.effect != 0x7) voice.SetVolume(ch.volume);
   if (ch.note.effect == 0 && param == 0) return voice.SetPeriod(ch.period);
   switch (ch.note.effect) {
     case 0x0:
