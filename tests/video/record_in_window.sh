@@ -1,7 +1,8 @@
 #!/bin/bash
 # Starts xmas93 in a window on the X display this runs under (xvfb-run), waits for the device
 # menu, then records twice with Ctrl+F7 (start, a second or so, stop; again), mutes and unmutes
-# with Ctrl+F8, and closes the window. Usage: BINARY DATA_DIR WORK_DIR [no-ffmpeg]
+# with Ctrl+F8, starts a third recording and closes the window while it runs.
+# Usage: BINARY DATA_DIR WORK_DIR [no-ffmpeg]
 # With no-ffmpeg the program runs with a PATH that has no ffmpeg on it.
 binary=$1 data=$2 work=$3 mode=$4
 cd "$work" || exit 2
@@ -40,6 +41,8 @@ for n in 0001 0002; do
 done
 press_until ctrl+F8 "sound muted" || ok=1
 press_until ctrl+F8 "sound on" || ok=1
+press_until ctrl+F7 "recording xmas93-rec-0003" || ok=1
+sleep 1
 kill -TERM $pid
 wait $pid
 echo $? > exit_code.txt

@@ -1,5 +1,6 @@
 // Recording in the window (on a virtual X display): Ctrl+F7 twice, twice over, gives two
-// playable numbered files whose frames and sound match in length; Ctrl+F8 mutes and unmutes.
+// playable numbered files whose frames and sound match in length, and a recording still running
+// when the window closes is finished as well; Ctrl+F8 mutes and unmutes.
 #ifdef XMAS93_HAVE_WINDOW
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ struct RecordCase {
 
 class WindowRecording : public testing::TestWithParam<RecordCase> {};
 
-TEST_P(WindowRecording, ToggledTwiceTwiceOverGivesTwoPlayableFiles) {
+TEST_P(WindowRecording, ToggledTwiceTwiceOverGivesTwoPlayableFilesAndClosingFinishesAThird) {
   const RecordCase& c = GetParam();
   if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";
   if (!Have("ffprobe")) GTEST_SKIP() << "needs ffprobe (make test installs ffmpeg)";
@@ -67,12 +68,12 @@ TEST_P(WindowRecording, ToggledTwiceTwiceOverGivesTwoPlayableFiles) {
   EXPECT_EQ(ReadText(dir.path() / "exit_code.txt"), "255\n");
   const std::string out = ReadText(dir.path() / "stdout.txt");
   EXPECT_NE(out.find("xmas93: sound muted\nxmas93: sound on\n"), std::string::npos) << out;
-  for (const char* stem : {"xmas93-rec-0001", "xmas93-rec-0002"}) {
+  for (const char* stem : {"xmas93-rec-0001", "xmas93-rec-0002", "xmas93-rec-0003"}) {
     SCOPED_TRACE(stem);
     const std::string name = std::string(stem) + c.ext;
     const auto path = dir.path() / name;
     const long frames = ReportedFrames(out, name);
-    // About a second and a half between the two presses; a loaded host may stretch it.
+    // A second or more between start and stop (or close); a loaded host may stretch it.
     EXPECT_GT(frames, 35) << out;
     EXPECT_LT(frames, 3000) << out;
     // What a player sees: ffprobe decodes every frame and the sound.
@@ -93,7 +94,7 @@ TEST_P(WindowRecording, ToggledTwiceTwiceOverGivesTwoPlayableFiles) {
     const double soundSeconds = static_cast<double>(testing_support::ReadWavSamples(sound).size()) / (2 * 48000.0);
     EXPECT_NEAR(soundSeconds, VideoSeconds(frames), 1.0 / 70) << out;
   }
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / (std::string("xmas93-rec-0003") + c.ext)));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / (std::string("xmas93-rec-0004") + c.ext)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowRecording,
