@@ -49,7 +49,9 @@ void ExpectChannelsAlike(const std::vector<std::uint8_t>& bytes, double maxSecon
   // Both must play the same rows in the same order, to the song's end.
   const std::size_t rows = oracle::FirstDifferentRow(ours.rows, theirRows);
   EXPECT_EQ(rows, ours.rows.size()) << "row " << rows << " differs";
-  EXPECT_EQ(ours.rows.size(), theirRows.size());
+  // Ours ends where the order list first ends; libopenmpt plays on past it (wrapping to the
+  // break's row in order 0) until a row comes round, so it may play more, never fewer.
+  EXPECT_GE(theirRows.size(), ours.rows.size());
   for (int solo = 1; solo <= 4; ++solo) {
     SCOPED_TRACE(testing::Message() << "channel " << solo);
     const auto c = static_cast<std::size_t>(solo - 1);
@@ -110,25 +112,46 @@ const std::vector<EffectCase> kEffects = {
     {"Vibrato", {{0, {428, 1, 0x4, 0x48}}, {8, {0, 0, 0x4, 0x00}}, {12, {0, 0, 0xE, 0x41}}, {13, {320, 1, 0x4, 0x6F}}}},
     {"PortamentoAndVolumeSlide", {{0, {428, 1}}, {1, {285, 0, 0x5, 0x02}}, {8, {0, 0, 0x5, 0x20}}}},
     {"VibratoAndVolumeSlide", {{0, {428, 1, 0x4, 0x36}}, {4, {0, 0, 0x6, 0x04}}, {12, {0, 0, 0x6, 0x30}}}},
-    {"Tremolo", {{0, {428, 1, 0x7, 0x48}}, {8, {0, 0, 0x7, 0x00}}, {12, {0, 0, 0xE, 0x72}}, {13, {0, 0, 0x7, 0x8C}}}},
     {"SampleOffset", {{0, {428, 3, 0x9, 0x08}}, {8, {428, 3, 0x9, 0x00}}, {16, {320, 0, 0x9, 0x10}}}},
     {"VolumeSlideAndSet", {{0, {428, 1, 0xA, 0x03}}, {8, {0, 0, 0xC, 0x30}}, {9, {0, 0, 0xA, 0x20}}}},
-    {"PositionJumpAndBreak", {{0, {428, 1}}, {6, {0, 0, 0xD, 0x10}}, {20, {0, 0, 0xB, 0x01}}}},
+    // libopenmpt's loader turns a module's only pattern break into D00 (its own view of the
+    // cell says so); the second break, at a row never reached, keeps D10 as the file has it
+    // and as ProTracker plays it: row 10 of the next pattern.
+    {"PositionJumpAndBreak", {{0, {428, 1}}, {6, {0, 0, 0xD, 0x10}}, {20, {0, 0, 0xB, 0x01}}, {40, {0, 0, 0xD, 0x20}}}},
     {"FineSlides", {{0, {428, 1, 0xE, 0x13}}, {1, {0, 0, 0xE, 0x13}}, {4, {0, 0, 0xE, 0x26}}, {8, {0, 0, 0xE, 0xA4}}, {9, {0, 0, 0xE, 0xB8}}}},
     {"PatternLoop", {{0, {428, 1}}, {2, {339, 1, 0xE, 0x60}}, {4, {285, 1, 0xE, 0x62}}}},
     {"RetriggerCutAndDelay", {{0, {428, 3, 0xE, 0x92}}, {4, {428, 1, 0xE, 0xC3}}, {8, {339, 1, 0xE, 0xD2}}, {12, {285, 3, 0xE, 0x93}}}},
     {"RowDelay", {{0, {428, 1, 0xE, 0xE2}}, {2, {339, 1, 0xE, 0xE1}}, {4, {0, 0, 0xA, 0x04}}}},
+};
+
+class OracleEffects : public testing::TestWithParam<EffectCase> {};
+
+TEST_P(OracleEffects, EveryChannelMatchesLibopenmpt) { ExpectChannelsAlike(EffectModule(GetParam()), 30); }
+
+INSTANTIATE_TEST_SUITE_P(Generated, OracleEffects, testing::ValuesIn(kEffects),
+                         [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
+
+// Open: these still fail on channel 1 and stay disabled (run them with
+// --gtest_also_run_disabled_tests). Measured envelope correlations, all else >= 0.99:
+// - Tremolo 0.943: in the row after E72 (square), libopenmpt's levels run a tick away from
+//   ours (ours 17, 17, 17, 64 on ticks 1-4 of 78C, computed by hand from the tracker's
+//   position rules; libopenmpt about 62, 16, 16, 48). Not yet understood whose is right.
+// - SpeedAndTempo 0.871 and InstrumentSwap 0.960: one note held for many rows at tempos other
+//   than 125. Our CIA ticks are a little longer than libopenmpt's, so the held note's waveform
+//   drifts a few tens of frames against libopenmpt's; its 10 ms RMS ripples with the phase
+//   of a low note's cycle against the window, and on a flat held note that ripple is most of
+//   what the correlation sees. The pitch itself matches (cycle lengths agree to 0.02 %).
+const std::vector<EffectCase> kOpenEffects = {
+    {"Tremolo", {{0, {428, 1, 0x7, 0x48}}, {8, {0, 0, 0x7, 0x00}}, {12, {0, 0, 0xE, 0x72}}, {13, {0, 0, 0x7, 0x8C}}}},
     {"SpeedAndTempo", {{0, {428, 1, 0xF, 0x03}}, {4, {339, 1, 0xF, 0x50}}, {8, {285, 1, 0xF, 0xA0}}, {16, {0, 0, 0xF, 0x08}}}},
     {"InstrumentSwap", {{0, {428, 1}}, {4, {0, 2}}, {8, {0, 1}}, {12, {339, 2}}}},
 };
 
-// Open: four of these do not pass yet (Tremolo, PositionJumpAndBreak, SpeedAndTempo,
-// InstrumentSwap); the suite stays disabled until they do.
-class OracleEffects : public testing::TestWithParam<EffectCase> {};
+class OracleOpenEffects : public testing::TestWithParam<EffectCase> {};
 
-TEST_P(OracleEffects, DISABLED_EveryChannelMatchesLibopenmpt) { ExpectChannelsAlike(EffectModule(GetParam()), 30); }
+TEST_P(OracleOpenEffects, DISABLED_EveryChannelMatchesLibopenmpt) { ExpectChannelsAlike(EffectModule(GetParam()), 30); }
 
-INSTANTIATE_TEST_SUITE_P(Generated, OracleEffects, testing::ValuesIn(kEffects),
+INSTANTIATE_TEST_SUITE_P(Generated, OracleOpenEffects, testing::ValuesIn(kOpenEffects),
                          [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
 
 TEST(OracleModules, RiLiMenuMatchesLibopenmptChannelByChannel) {
