@@ -109,8 +109,12 @@ bool LiveRecorder::Start() {
   if (!session->video.Open(files->video.string(), error) ||
       !session->wav.Open(session->wavPath, kHostAudioRate, kHostAudioChannels)) {
     std::fprintf(errors_, "xmas93: %s\n", error.empty() ? ("cannot write " + session->wavPath).c_str() : error.c_str());
-    std::filesystem::remove(files->video);
-    std::filesystem::remove(session->wavPath);
+    const std::string wavPath = session->wavPath;
+    session.reset();  // an encoder already started ends here, leaving its partial file
+    std::error_code ec;
+    for (const std::filesystem::path& p : {files->video, std::filesystem::path(wavPath),
+                                           std::filesystem::path(files->video.string() + ".video-part.mkv")})
+      std::filesystem::remove(p, ec);
     return false;
   }
   std::fprintf(messages_, "xmas93: recording %s\n", files->name.c_str());
