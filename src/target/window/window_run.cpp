@@ -61,7 +61,7 @@ class WindowLoop {
   void ToggleMute();
 
   SdlSession& sdl_;
-  InputLink& input_;
+  [[maybe_unused]] InputLink& input_;
   FrameMailbox& frames_;
   FramePresenter presenter_;
   SdlKeyTranslator keys_;
