@@ -1,19 +1,14 @@
 #include "kit/mod_builder.h"
 
-#include <algorithm>
-#include <cstring>
 #include <stdexcept>
+
+#include "sound/module_writer.h"
 
 namespace kit_testing {
 namespace {
 
 constexpr int kSampleSlots = 31;
 constexpr int kChannels = 4;
-
-void PutWord(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
 
 }  // namespace
 
@@ -34,45 +29,22 @@ void ModBuilder::SetOrders(std::vector<std::uint8_t> orders, std::uint8_t restar
   restart_ = restartByte;
 }
 
+// The byte layout is the sound tests' module writer's; this builder only keeps the kit tests'
+// way of naming cells.
 std::vector<std::uint8_t> ModBuilder::Bytes() const {
-  std::vector<std::uint8_t> out(20, 0);
-  std::memcpy(out.data(), "kit test", 8);
-  for (int s = 0; s < kSampleSlots; ++s) {
-    out.insert(out.end(), 22, 0);
-    if (s < static_cast<int>(samples_.size())) {
-      const ModSample& sample = samples_[static_cast<std::size_t>(s)];
-      PutWord(out, static_cast<std::uint16_t>(sample.data.size() / 2));
-      out.push_back(0);  // finetune
-      out.push_back(sample.volume);
-      PutWord(out, sample.loopStartWords);
-      PutWord(out, sample.loopLengthWords);
-    } else {
-      out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 1});
-    }
-  }
-  out.push_back(static_cast<std::uint8_t>(orders_.size()));
-  out.push_back(restart_);
-  std::vector<std::uint8_t> table(128, 0);
-  std::copy(orders_.begin(), orders_.end(), table.begin());
-  out.insert(out.end(), table.begin(), table.end());
-  out.insert(out.end(), {'M', '.', 'K', '.'});
-
-  // Every pattern the order table names must exist.
-  const int highest = *std::max_element(orders_.begin(), orders_.end());
-  std::vector<std::vector<ModCell>> patterns = patterns_;
-  if (static_cast<int>(patterns.size()) <= highest)
-    patterns.resize(static_cast<std::size_t>(highest) + 1, std::vector<ModCell>(kRowsPerPattern * kChannels));
-  for (const auto& pattern : patterns) {
-    for (const ModCell& c : pattern) {
-      out.push_back(static_cast<std::uint8_t>((c.sample & 0xF0) | ((c.period >> 8) & 0x0F)));
-      out.push_back(static_cast<std::uint8_t>(c.period & 0xFF));
-      out.push_back(static_cast<std::uint8_t>(((c.sample & 0x0F) << 4) | (c.effect & 0x0F)));
-      out.push_back(c.param);
-    }
-  }
+  sound_test::ModuleWriter writer;
   for (const ModSample& sample : samples_)
-    for (const std::int8_t v : sample.data) out.push_back(static_cast<std::uint8_t>(v));
-  return out;
+    writer.AddSample({sample.data, 0, sample.volume, sample.loopStartWords, sample.loopLengthWords});
+  for (std::size_t pattern = 0; pattern < patterns_.size(); ++pattern)
+    for (int row = 0; row < kRowsPerPattern; ++row)
+      for (int channel = 0; channel < kChannels; ++channel) {
+        const ModCell& c = patterns_[pattern][static_cast<std::size_t>(row * kChannels + channel)];
+        if (c.sample || c.period || c.effect || c.param)
+          writer.Set(static_cast<int>(pattern), row, channel, {c.period, c.sample, c.effect, c.param});
+      }
+  writer.SetOrders(orders_);
+  writer.SetRestartByte(restart_);
+  return writer.Bytes();
 }
 
 ModSample LoopedSquare(int halfPeriodBytes, int cycles, std::int8_t amplitude) {

@@ -49,7 +49,7 @@ std::vector<std::uint8_t> ModuleWriter::Build(int sampleSlots, const std::string
     PutWord(out, at + 28, sample.replenWords);
   }
   out[songAt] = static_cast<std::uint8_t>(orders_.size());
-  out[songAt + 1] = 127;
+  out[songAt + 1] = restart_;
   std::copy(orders_.begin(), orders_.end(), out.begin() + static_cast<std::ptrdiff_t>(songAt + 2));
   std::copy(tag.begin(), tag.end(), out.begin() + static_cast<std::ptrdiff_t>(songAt + 130));
   for (const auto& [where, cell] : cells_) {

@@ -34,6 +34,7 @@ class ModuleWriter {
   int AddSample(TestSample sample);  // its number, from 1
   void Set(int pattern, int row, int channel, Cell cell) { cells_[{pattern, row, channel}] = cell; }
   void SetOrders(std::vector<std::uint8_t> orders) { orders_ = std::move(orders); }
+  void SetRestartByte(std::uint8_t restart) { restart_ = restart; }
   std::vector<std::uint8_t> Bytes(const std::string& tag = "M.K.") const;
   // The same module in the 15-sample layout without a tag (loop starts in bytes).
   std::vector<std::uint8_t> Bytes15() const;
@@ -44,6 +45,7 @@ class ModuleWriter {
   std::vector<TestSample> samples_;
   std::map<std::tuple<int, int, int>, Cell> cells_;
   std::vector<std::uint8_t> orders_{0};
+  std::uint8_t restart_ = 127;
 };
 
 }  // namespace sound_test
