@@ -137,8 +137,11 @@ INSTANTIATE_TEST_SUITE_P(Generated, OracleEffects, testing::ValuesIn(kEffects),
 //   ours (ours 17, 17, 17, 64 on ticks 1-4 of 78C, computed by hand from the tracker's
 //   position rules; libopenmpt about 62, 16, 16, 48). Not yet understood whose is right.
 // - SpeedAndTempo 0.871 and InstrumentSwap 0.960: one note held for many rows at tempos other
-//   than 125. Our CIA ticks are a little longer than libopenmpt's, so the held note's waveform
-//   drifts a few tens of frames against libopenmpt's; its 10 ms RMS ripples with the phase
+//   than 125. libopenmpt makes every tick a whole number of output samples, rounded down
+//   (44,100 * 2.5 / 133 = 828.9 becomes 828: 0.11 % short at tempo 133), while our ticks follow
+//   the CIA timer with the fraction carried; so the held note's waveform drifts a few tens of
+//   frames against libopenmpt's (menu.mod, at tempo 133, ends 36 ms later over 79 s, which is
+//   why rows are aligned at their starts above); its 10 ms RMS ripples with the phase
 //   of a low note's cycle against the window, and on a flat held note that ripple is most of
 //   what the correlation sees. The pitch itself matches (cycle lengths agree to 0.02 %).
 const std::vector<EffectCase> kOpenEffects = {

@@ -12,7 +12,7 @@ if(ORACLE_OPENMPT_FOUND)
   target_link_libraries(xmas93_oracle_tests PRIVATE xmas93_target PkgConfig::ORACLE_OPENMPT GTest::gtest_main)
   target_compile_definitions(xmas93_oracle_tests PRIVATE
     XMAS93_SOURCE_DIR="${CMAKE_SOURCE_DIR}" XMAS93_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(xmas93_oracle_tests DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(xmas93_oracle_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 else()
   message(STATUS "libopenmpt not found: the comparisons with it (xmas93_oracle_tests) are not built")
 endif()
