@@ -22,8 +22,10 @@ class WallPacer {
 
   // Emulated time may lead the wall clock by this much before the pacer sleeps.
   static constexpr Nanoseconds kLeadBeforeSleepNs = 1 * kNanosecondsPerMillisecond;
-  // A precise wait sleeps until this long before its moment and spins the rest.
-  static constexpr Nanoseconds kSpinNs = 300 * kNanosecondsPerMicrosecond;
+  // A precise wait sleeps until this long before its moment and spins the rest: enough to cover
+  // a Linux sleep's usual overshoot (50 µs of timer slack and the wake-up), little enough that
+  // the spin before each of the 70 retraces a second stays under 1 % of a core.
+  static constexpr Nanoseconds kSpinNs = 120 * kNanosecondsPerMicrosecond;
   // Lagging more than this, the pacer re-bases rather than fast-forwarding.
   static constexpr Nanoseconds kFarBehindNs = 100 * kNanosecondsPerMillisecond;
 
