@@ -1,6 +1,5 @@
 #include "target/headless/script.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -36,7 +35,6 @@ std::optional<std::string> Unescape(const std::string& text) {
 
 std::optional<Script> ParseScript(std::string_view text, std::string& error) {
   Script script;
-  std::vector<InputEvent> events;
   std::istringstream in{std::string(text)};
   std::string raw;
   int lineNumber = 0;
@@ -74,30 +72,20 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
       if (!unescaped || unescaped->empty()) return fail("type needs a text (escapes: \\n \\e \\\\)");
       for (const char ch : *unescaped)
         if (!KeyForCharacter(ch)) return fail(std::string("cannot type the character '") + ch + "'");
-      // Typing expands into presses and releases 30 ms apart.
-      Nanoseconds t = when;
-      for (const char ch : *unescaped) {
-        const auto key = KeyForCharacter(ch);
-        events.push_back({t, InputEvent::Kind::kPress, *key});
-        t += 30 * kNanosecondsPerMillisecond;
-        events.push_back({t, InputEvent::Kind::kRelease, *key});
-        t += 30 * kNanosecondsPerMillisecond;
-      }
-      last = std::max(last, when);
+      script.input.AddTyping(when, *unescaped);  // presses and releases 30 ms apart
     } else if (action == "press" || action == "release" || action == "tap") {
       const auto key = KeyForName(rest);
       if (!key) return fail("unknown key '" + rest + "'");
       if (action == "press") {
-        events.push_back({when, InputEvent::Kind::kPress, *key});
+        script.input.Add({when, InputEvent::Kind::kPress, *key});
       } else if (action == "release") {
-        events.push_back({when, InputEvent::Kind::kRelease, *key});
+        script.input.Add({when, InputEvent::Kind::kRelease, *key});
       } else {
-        events.push_back({when, InputEvent::Kind::kPress, *key});
-        events.push_back({when + 50 * kNanosecondsPerMillisecond, InputEvent::Kind::kRelease, *key});
+        script.input.AddTap(when, *key);
       }
     } else if (action == "break" || action == "quit") {
       if (!rest.empty()) return fail(action + " takes no argument");
-      events.push_back({when, action == "break" ? InputEvent::Kind::kBreak : InputEvent::Kind::kQuit, {}});
+      script.input.Add({when, action == "break" ? InputEvent::Kind::kBreak : InputEvent::Kind::kQuit, {}});
     } else if (action == "shot") {
       if (rest.empty()) return fail("shot needs a file name");
       script.shots.push_back({when, rest});
@@ -105,10 +93,7 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
       return fail("unknown action '" + action + "'");
     }
   }
-  // Typing and taps overlap later lines: deliver everything in time order, stable.
-  std::stable_sort(events.begin(), events.end(),
-                   [](const InputEvent& a, const InputEvent& b) { return a.when < b.when; });
-  for (const InputEvent& e : events) script.input.Add(e);
+  // Typing and taps may overlap later lines: the schedule keeps its events in time order.
   return script;
 }
 
