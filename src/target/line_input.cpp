@@ -34,6 +34,14 @@ int DigitValue(char c, int base) {
 
 std::string ReadConsoleLine(Machine& m) {
   std::string line;
+  // How many columns each stored character's echo took, so Backspace and ESC rub out all of
+  // it (a Tab's blanks, a control character's caret and letter).
+  std::string echoWidths;
+  auto rubOutLast = [&] {
+    for (int n = echoWidths.back(); n > 0; --n) Echo(m, "\b \b");
+    line.pop_back();
+    echoWidths.pop_back();
+  };
   for (;;) {
     const std::uint8_t ch = NextKey(m);
     if (ch == '\r') {
@@ -41,22 +49,27 @@ std::string ReadConsoleLine(Machine& m) {
       return line;
     }
     if (ch == 8) {
-      if (!line.empty()) {
-        line.pop_back();
-        Echo(m, "\b \b");
-      }
+      if (!line.empty()) rubOutLast();
     } else if (ch == 27) {
-      while (!line.empty()) {
-        line.pop_back();
-        Echo(m, "\b \b");
-      }
+      while (!line.empty()) rubOutLast();
     } else if (ch == 3) {
       m.EndWithBreak();
-    } else if (ch >= 0x20 && line.size() < kLineInputMax) {
+    } else if (ch != 0 && line.size() < kLineInputMax) {
+      // Every other character is kept, control characters included: the number ends at the
+      // first of them. DOS echoes a Tab as blanks to the next multiple of eight columns and
+      // any other control character as a caret and its letter.
+      std::string echo;
+      if (ch == '\t')
+        echo.assign(static_cast<std::size_t>(8 - m.console().column() % 8), ' ');
+      else if (ch < 0x20 || ch == 0x7F)
+        echo = {'^', static_cast<char>(ch ^ 0x40)};
+      else
+        echo = {static_cast<char>(ch)};
       line += static_cast<char>(ch);
-      Echo(m, std::string_view(reinterpret_cast<const char*>(&ch), 1));
+      echoWidths += static_cast<char>(echo.size());
+      Echo(m, echo);
     }
-    // Keys without a character (0) and other control codes are ignored, as DOS does.
+    // Keys without a character (0: function and cursor keys) are ignored, as DOS does.
   }
 }
 

@@ -13,8 +13,9 @@ class Machine;
 inline constexpr std::size_t kLineInputMax = 127;    // characters a DOS input line holds
 inline constexpr std::size_t kNumberTokenMax = 32;   // of a longer token only these count
 
-// One line from the keyboard: echoes printable characters, Backspace removes the last one,
-// ESC clears the line, Enter ends it (echoing CR LF). A break request ends the program.
+// One line from the keyboard: keeps and echoes every character (a Tab as blanks, another
+// control character as ^X), Backspace removes the last one, ESC clears the line, Enter ends
+// it (echoing CR LF). A break request ends the program.
 std::string ReadConsoleLine(Machine& machine);
 
 // "+"/"-", then decimal digits within +-(2^31 - 1), or "$" and up to 32 significant bits of

@@ -33,6 +33,10 @@ TEST(ConsoleReadNumber, TypedLinesGiveTheirNumberOrEndWithError106) {
       {"   +8000 rest of line\n", 8000, 8000},
       {"12x\b3\n", 123, 123},          // Backspace removes the last character
       {"999\x1b" "11025\n", 11025, 11025},  // ESC clears the line
+      {"22050\tHz\n", 22050, 22050},  // a Tab ends the number like a blank
+      {"\t8000\n", 8000, 8000},       // and is skipped before it
+      {"12\t\b3\n", 123, 123},       // Backspace removes a Tab
+      {"1\t\x1b" "8000\n", 8000, 8000},  // ESC clears a line with a Tab in it
   };
   for (const TypedCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "typed '" << c.typed << "'");
@@ -70,6 +74,27 @@ TEST(ConsoleReadNumber, EchoesWhatIsTypedBehindThePrompt) {
   EXPECT_EQ(t.machine().console().RowText(0), " Enter mixing speed (6000Hz-22000Hz) : 22050");
   EXPECT_EQ(t.machine().console().row(), 1);
   EXPECT_EQ(t.machine().console().column(), 0);
+}
+
+struct EchoCase {
+  const char* typed;
+  const char* row;  // the screen row after the line was entered
+};
+
+TEST(ConsoleReadNumber, EchoesTabsAsBlanksToTheNextStopAndRubsThemOutWhole) {
+  const EchoCase cases[] = {
+      {"1\t2\n", "1       2"},
+      {"123456789\t2\n", "123456789       2"},
+      {"1\t\b2\n", "12"},
+      {"1\t\x1b" "2\n", "2"},
+  };
+  for (const EchoCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "typed '" << c.typed << "'");
+    TestMachine t;
+    t.Type(0.1, c.typed);
+    t.Run([] { ConsoleReadNumber(); });
+    EXPECT_EQ(t.machine().console().RowText(0), c.row);
+  }
 }
 
 struct TokenCase {
