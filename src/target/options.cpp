@@ -37,6 +37,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   Options o;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (a == "--") {  // the machine's options end: the rest is the show's, whatever it looks like
+      o.machine.parameters.insert(o.machine.parameters.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                  args.end());
+      break;
+    }
+    if (a == "-h") {  // the short form everyone tries first
+      o.help = true;
+      continue;
+    }
     if (a.rfind("--", 0) != 0) {
       o.machine.parameters.push_back(a);
       continue;
@@ -61,13 +70,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       error = "bad value for " + name + ": '" + value + "' (" + what + ")";
       return std::nullopt;
     };
+    // A switch is on by being there: "--headless=no" must not quietly mean --headless.
+    auto isSwitch = [&] {
+      if (hasValue) error = name + " takes no value";
+      return !hasValue;
+    };
     if (name == "--help") {
+      if (!isSwitch()) return std::nullopt;
       o.help = true;
     } else if (name == "--version") {
+      if (!isSwitch()) return std::nullopt;
       o.version = true;
     } else if (name == "--headless") {
+      if (!isSwitch()) return std::nullopt;
       o.headless = true;
     } else if (name == "--fullscreen") {
+      if (!isSwitch()) return std::nullopt;
       o.fullscreen = true;
     } else if (name == "--dir") {
       if (!need()) return std::nullopt;
@@ -163,7 +181,7 @@ std::uint32_t HostTimeOfDaySeconds() {
 }
 
 std::string HelpText() {
-  return R"(Usage: xmas93 [machine options] [WHIM]
+  return R"(Usage: xmas93 [machine options] [--] [WHIM]
 
 A 1993 VGA Christmas intro on a virtual PC of its own. Every argument that does not begin
 with "--" reaches the show unchanged; a first parameter of "whim" (any case) runs the
@@ -200,7 +218,9 @@ Headless input and output:
   --wav FILE                what a listener hears, 48 kHz 16-bit stereo
   --video FILE              the display as a video (.y4m; .mkv and .mp4 through ffmpeg)
 
-  --help, --version
+  -h, --help, --version
+  --                        the machine's options end: every argument after it reaches the
+                            show as it is
 
 Exit codes: those of the show (0 done, 1 music failed, 2/5/100/101/106 runtime errors,
 255 break or window closed), and the machine's own: 64 bad option or script, 66 an input

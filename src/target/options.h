@@ -1,5 +1,5 @@
-// The machine options: everything on the command line that begins with "--" is the machine's;
-// everything else reaches the show unchanged.
+// The machine options: everything on the command line that begins with "--" (and -h) is the
+// machine's, up to a "--" of its own; everything else reaches the show unchanged.
 #pragma once
 
 #include <optional>

@@ -21,6 +21,25 @@ TEST(Options, ShowParametersPassThroughUnchangedAroundMachineOptions) {
   EXPECT_EQ(o->machine.parallelPorts, 2);
 }
 
+TEST(Options, DoubleDashEndsTheMachineOptionsAndEverythingAfterReachesTheShow) {
+  const auto o = Parse({"--lpt", "2", "--", "--x", "-h", "--", "--headless", "whim"});
+  ASSERT_TRUE(o);
+  EXPECT_EQ(o->machine.parameters, (std::vector<std::string>{"--x", "-h", "--", "--headless", "whim"}));
+  EXPECT_EQ(o->machine.parallelPorts, 2);
+  EXPECT_FALSE(o->headless);
+  EXPECT_FALSE(o->help);
+  const auto nothing = Parse({"--"});
+  ASSERT_TRUE(nothing);
+  EXPECT_TRUE(nothing->machine.parameters.empty());
+}
+
+TEST(Options, ShortHelpIsHelpAndReachesNoShow) {
+  const auto o = Parse({"-h"});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->help);
+  EXPECT_TRUE(o->machine.parameters.empty());
+}
+
 TEST(Options, ProbeAndClockOptionsSetTheMachine) {
   const auto o = Parse({"--headless", "--sb", "240", "--stereo-on-1", "3", "--time-of-day", "07:08:09", "--lpt", "0"});
   ASSERT_TRUE(o);
@@ -43,7 +62,9 @@ TEST(Options, BadOrUnknownOptionsAreRefusedWithAReason) {
       {"--frobnicate"}, {"--lpt", "4"}, {"--lpt"},       {"--sb", "225"},     {"--sb", "200"},
       {"--sb", "270"},  {"--stereo-on-1", "0"},           {"--time-of-day", "24:00:00"},
       {"--time-of-day", "12:00"}, {"--scale", "0"},       {"--shot", "1.5"},   {"--shot", "x:a.png"},
-      {"--cpu-speed", "0"}};
+      {"--cpu-speed", "0"},
+      // A switch with a value would read as the switch: --headless=no must not run headless.
+      {"--headless=no"}, {"--headless=yes"}, {"--fullscreen=no"}, {"--help=1"}, {"--version=2"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(Parse(args, &error)) << args[0];
@@ -65,6 +86,7 @@ TEST(Options, HelpListsEveryExitCodeOfTheMachinesOwn) {
                              "--sb", "--stereo-on-1", "--help", "--version", "--fullscreen", "--scale",
                              "--cpu-speed", "--dos-memory", "--audio", "--interp", "--wav", "--video"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+  for (const char* form : {"-h, --help", "\n  --  "}) EXPECT_NE(help.find(form), std::string::npos) << form;
 }
 
 }  // namespace
