@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace target::sound {
@@ -69,6 +70,15 @@ inline constexpr std::array<std::uint16_t, kFinetunes * kPeriodRowStride + 15> k
 };
 
 inline constexpr int PeriodRow(int finetune) { return finetune * kPeriodRowStride; }
+inline constexpr std::uint16_t PeriodAt(int index) { return kPeriodTable[static_cast<std::size_t>(index)]; }
+
+// The first entry of a finetune row that a period is not below: the tracker's way of finding
+// a note. The row's terminating 0 ends every search.
+inline constexpr int FindInRow(int row, std::uint16_t period) {
+  for (int i = 0; i < kPeriodRowStride; ++i)
+    if (period >= PeriodAt(row + i)) return i;
+  return kNotesPerFinetune - 1;
+}
 
 // Vibrato and tremolo: a quarter period of sine per 16 steps, the sign from the position's
 // top bit.

@@ -2,16 +2,23 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace target::sound {
+
+StereoShares SharesFor(int separationPercent) {
+  // Each side keeps (100 + s) / 200 of its own channels and takes (100 - s) / 200 of the
+  // other's, times 2; in 1/128ths that is exact at 0 and 100 % and keeps sums in 32 bits.
+  const int separation = std::clamp(separationPercent, 0, 100);
+  const int own = (100 + separation) * 128 / 100;
+  return {own, 256 - own};
+}
 
 void PanToStereo(const std::int32_t* channels, std::size_t frames, int separationPercent,
                  std::int16_t* stereoOut) {
-  const int separation = std::clamp(separationPercent, 0, 100);
-  // Each side keeps (100 + s) / 200 of its own channels and takes (100 - s) / 200 of the
-  // other's; the factor 2 brings a full side (two channels) to the 16-bit limit. In 1/128ths,
-  // exact at 0 and 100 %, and kept in 32 bits so the loop stays cheap.
-  const std::int32_t own = (100 + separation) * 128 / 100;
-  const std::int32_t other = 256 - own;
+  const auto [own, other] = SharesFor(separationPercent);
   for (std::size_t i = 0; i < frames; ++i) {
     const std::int32_t left = channels[4 * i] + channels[4 * i + 3];
     const std::int32_t right = channels[4 * i + 1] + channels[4 * i + 2];
@@ -20,6 +27,37 @@ void PanToStereo(const std::int32_t* channels, std::size_t frames, int separatio
     stereoOut[2 * i] = static_cast<std::int16_t>(std::clamp(l, -32768, 32767));
     stereoOut[2 * i + 1] = static_cast<std::int16_t>(std::clamp(r, -32768, 32767));
   }
+}
+
+void MixToStereo(std::array<PaulaVoice*, 4> voices, const std::array<int, 4>& levels,
+                 std::span<const std::int8_t> memory, std::size_t frames, int rate,
+                 Interpolation interpolation, StereoShares shares, std::int32_t* sums) {
+  // With the voices' sample * volume * level (up to 2^21) and a share in 1/128ths, 15 bits are
+  // left to shift off, and four voices at full scale still fit in 32 bits.
+  // Channels 1 and 2 come first and write their sides (1 left, 2 right); 4 and 3 add to them.
+  // With a share for the far side, 1 must not add to the right before 2 has written it, so
+  // then both sides start cleared.
+  const bool share = shares.other != 0;
+  if (share) std::fill_n(sums, 2 * frames, 0);
+  for (int c : {0, 1, 3, 2}) {
+    const int side = (c == 0 || c == 3) ? 0 : 1;
+    const int level = levels[static_cast<std::size_t>(c)];
+    voices[static_cast<std::size_t>(c)]->MixAdd(memory, sums + side, sums + (1 - side), frames, rate, interpolation,
+                                                level * shares.own, level * shares.other, !share && c < 2);
+  }
+}
+
+void PackTo16(const std::int32_t* sums, std::size_t count, std::int16_t* out) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Eight at a time where the CPU packs with saturation.
+  for (; i + 8 <= count; i += 8) {
+    const __m128i a = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)), 15);
+    const __m128i b = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4)), 15);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+  }
+#endif
+  for (; i < count; ++i) out[i] = static_cast<std::int16_t>(std::clamp(sums[i] >> 15, -32768, 32767));
 }
 
 }  // namespace target::sound
