@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "display/display.h"
 
@@ -19,6 +20,8 @@ std::string FoldCase(std::string_view name) {
   return folded;
 }
 
+constexpr std::uint16_t kDosTooManyOpenFiles = 4;
+
 std::uint16_t ErrnoToDos(int error) {
   switch (error) {
     case ENOENT:
@@ -29,16 +32,53 @@ std::uint16_t ErrnoToDos(int error) {
       return kDosDiskFull;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kDosTooManyOpenFiles;
     default:
       return kDosAccessDenied;  // EACCES, EPERM, ELOOP (a symbolic link), EISDIR, EROFS ...
   }
 }
 
+// The name in the directory that matches without regard to case; an exact spelling wins.
+std::optional<std::string> FindIn(int directoryFd, const std::string& hostName) {
+  if (directoryFd < 0) return std::nullopt;
+  const int fd = ::dup(directoryFd);
+  if (fd < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  ::rewinddir(dir);
+  const std::string wanted = FoldCase(hostName);
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name == hostName) {
+      found = entry->d_name;
+      break;
+    }
+    if (!found && FoldCase(entry->d_name) == wanted) found = entry->d_name;
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// Whether the show may empty or delete an existing entry: a regular file, not a symbolic
+// link, without the read-only attribute (DOS refuses it, and so do we, also when running as
+// root). Gives the entry's permissions for the file that replaces it.
+std::uint16_t CheckReplaceable(int directoryFd, const std::string& name, mode_t& mode) {
+  struct stat st {};
+  if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return ErrnoToDos(errno);
+  if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  mode = st.st_mode & 0777;
+  return kDosOk;
+}
+
 }  // namespace
 
-DosFiles::DosFiles(std::filesystem::path directory) : directory_(std::move(directory)) {
+DosFiles::DosFiles(std::filesystem::path directory, std::filesystem::path dataSet)
+    : directory_(std::move(directory)), dataSet_(std::move(dataSet)) {
   directoryFd_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (!dataSet_.empty()) dataSetFd_ = ::open(dataSet_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   fds_.fill(-1);
 }
 
@@ -46,6 +86,7 @@ DosFiles::~DosFiles() {
   for (int fd : fds_)
     if (fd >= 0) ::close(fd);
   if (directoryFd_ >= 0) ::close(directoryFd_);
+  if (dataSetFd_ >= 0) ::close(dataSetFd_);
 }
 
 std::string DosFiles::HostName(std::string_view dosName) {
@@ -68,26 +109,23 @@ std::string DosFiles::HostName(std::string_view dosName) {
 }
 
 std::optional<std::string> DosFiles::FindExisting(const std::string& hostName) const {
-  if (directoryFd_ < 0) return std::nullopt;
-  const int fd = ::dup(directoryFd_);
-  if (fd < 0) return std::nullopt;
-  DIR* dir = ::fdopendir(fd);
-  if (!dir) {
-    ::close(fd);
-    return std::nullopt;
-  }
-  ::rewinddir(dir);
-  const std::string wanted = FoldCase(hostName);
-  std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (entry->d_name == hostName) {  // an exact spelling wins over a case-folded one
-      found = entry->d_name;
-      break;
-    }
-    if (!found && FoldCase(entry->d_name) == wanted) found = entry->d_name;
-  }
-  ::closedir(dir);
-  return found;
+  return FindIn(directoryFd_, hostName);
+}
+
+std::optional<std::string> DosFiles::FindInDataSet(const std::string& hostName) const {
+  if (hiddenDataSetNames_.contains(FoldCase(hostName))) return std::nullopt;
+  return FindIn(dataSetFd_, hostName);
+}
+
+void DosFiles::NoteMissing(std::string_view name) { missingName_ = name; }
+
+std::string DosFiles::MissingFileNote() const {
+  if (missingName_.empty()) return {};
+  std::error_code ec;
+  const std::filesystem::path searched = dataSet_.empty() ? directory_ : dataSet_;
+  const std::filesystem::path where = std::filesystem::absolute(searched, ec);
+  return "xmas93: the show found no file \"" + missingName_ + "\" in " + (ec ? searched : where).string() +
+         " (its data directory; see --dir)";
 }
 
 std::optional<std::size_t> DosFiles::Slot(std::uint16_t handle) const {
@@ -97,44 +135,67 @@ std::optional<std::size_t> DosFiles::Slot(std::uint16_t handle) const {
   return slot;
 }
 
+std::optional<std::size_t> DosFiles::FreeSlot() const {
+  for (std::size_t slot = 0; slot < kMaxOpen; ++slot)
+    if (fds_[slot] < 0) return slot;
+  return std::nullopt;
+}
+
 std::uint16_t DosFiles::OpenRead(std::string_view name, std::uint16_t& handle) {
   const std::string host = HostName(name);
   if (host.empty()) return kDosFileNotFound;
-  const auto existing = FindExisting(host);
-  if (!existing) return kDosFileNotFound;
-  std::size_t slot = 0;
-  while (slot < kMaxOpen && fds_[slot] >= 0) ++slot;
-  if (slot == kMaxOpen) return 4;
-  const int fd = ::openat(directoryFd_, existing->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrnoToDos(errno);
+  int dirFd = directoryFd_;
+  auto existing = FindExisting(host);
+  if (!existing) {
+    dirFd = dataSetFd_;
+    existing = FindInDataSet(host);
+  }
+  if (!existing) {
+    NoteMissing(host);
+    return kDosFileNotFound;
+  }
+  const auto slot = FreeSlot();
+  if (!slot) return kDosTooManyOpenFiles;
+  // A FIFO or a device would block the open (a FIFO until a writer comes, for ever) or read
+  // what no disk holds: only regular files are opened, and the open itself never waits, in
+  // case the entry was swapped after this look.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstatat(dirFd, existing->c_str(), &st, 0) != 0) return ErrnoToDos(errno);
+  if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+  const int fd = ::openat(dirFd, existing->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return ErrnoToDos(errno);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return kDosAccessDenied;
   }
-  fds_[slot] = fd;
-  handle = static_cast<std::uint16_t>(kFirstHandle + slot);
+  fds_[*slot] = fd;
+  handle = static_cast<std::uint16_t>(kFirstHandle + *slot);
   return kDosOk;
 }
 
 std::uint16_t DosFiles::Create(std::string_view name, std::uint16_t& handle) {
   const std::string host = HostName(name);
   if (host.empty()) return kDosAccessDenied;
-  const std::string target = FindExisting(host).value_or(host);  // reuse an existing spelling
-  std::size_t slot = 0;
-  while (slot < kMaxOpen && fds_[slot] >= 0) ++slot;
-  if (slot == kMaxOpen) return 4;
-  struct stat st {};
-  if (::fstatat(directoryFd_, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    // DOS refuses to empty a read-only file, and so do we, also when running as root.
-    if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))
-      return kDosAccessDenied;
+  const auto existing = FindExisting(host);
+  const auto inDataSet = existing ? std::nullopt : FindInDataSet(host);
+  // Reuse an existing spelling, also one of the data set's that the new file shadows.
+  const std::string target = existing.value_or(inDataSet.value_or(host));
+  const auto slot = FreeSlot();
+  if (!slot) return kDosTooManyOpenFiles;
+  mode_t mode = 0644;
+  if (existing || inDataSet) {
+    const int dirFd = existing ? directoryFd_ : dataSetFd_;
+    if (const auto error = CheckReplaceable(dirFd, target, mode)) return error;
   }
-  const int fd = ::openat(directoryFd_, target.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // The old file is unlinked and a new one made, never emptied in place: another hard link
+  // to it (a file outside this directory, say) keeps its contents.
+  if (existing && ::unlinkat(directoryFd_, target.c_str(), 0) != 0) return ErrnoToDos(errno);
+  const int fd = ::openat(directoryFd_, target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return ErrnoToDos(errno);
-  fds_[slot] = fd;
-  handle = static_cast<std::uint16_t>(kFirstHandle + slot);
+  fds_[*slot] = fd;
+  handle = static_cast<std::uint16_t>(kFirstHandle + *slot);
   return kDosOk;
 }
 
@@ -183,7 +244,10 @@ std::uint16_t DosFiles::FileSize(std::uint16_t handle, std::uint32_t& size) {
   if (!slot) return kDosInvalidHandle;
   struct stat st {};
   if (::fstat(fds_[*slot], &st) != 0) return kDosAccessDenied;
-  size = static_cast<std::uint32_t>(st.st_size);
+  // DOS gives sizes in 32 bits. A larger host file reads as the largest size DOS can give,
+  // never as its size modulo 4 GiB, which would pass for a small file.
+  const auto largest = std::numeric_limits<std::uint32_t>::max();
+  size = st.st_size > static_cast<off_t>(largest) ? largest : static_cast<std::uint32_t>(st.st_size);
   return kDosOk;
 }
 
@@ -199,12 +263,20 @@ std::uint16_t DosFiles::Delete(std::string_view name) {
   const std::string host = HostName(name);
   if (host.empty()) return kDosFileNotFound;
   const auto existing = FindExisting(host);
-  if (!existing) return kDosFileNotFound;
-  struct stat st {};
-  if (::fstatat(directoryFd_, existing->c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-    return ErrnoToDos(errno);
-  if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
-  if (::unlinkat(directoryFd_, existing->c_str(), 0) != 0) return ErrnoToDos(errno);
+  const auto inDataSet = FindInDataSet(host);
+  if (!existing && !inDataSet) {
+    NoteMissing(host);
+    return kDosFileNotFound;
+  }
+  mode_t mode = 0;
+  if (existing) {
+    if (const auto error = CheckReplaceable(directoryFd_, *existing, mode)) return error;
+    if (::unlinkat(directoryFd_, existing->c_str(), 0) != 0) return ErrnoToDos(errno);
+  } else if (const auto error = CheckReplaceable(dataSetFd_, *inDataSet, mode)) {
+    return error;
+  }
+  // The data set is never written: its file of this name is only hidden from the run.
+  if (inDataSet) hiddenDataSetNames_.insert(FoldCase(host));
   return kDosOk;
 }
 
