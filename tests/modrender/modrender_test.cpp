@@ -1,0 +1,327 @@
+// modrender: its WAV layouts, its render in pieces against the whole render, and the program
+// itself (build/modrender) with the inputs and outputs users give it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "kit/wav_reading.h"
+#include "modrender/render.h"
+#include "modrender/wav_file.h"
+#include "sound/module_writer.h"
+#include "support/test_machine.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+std::uint64_t Get(const std::vector<std::uint8_t>& b, std::size_t at, int bytes) {
+  std::uint64_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b.at(at + static_cast<std::size_t>(i));
+  return v;
+}
+std::string Tag(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return std::string(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + 4));
+}
+
+// A module of two patterns (so a few seconds long) with a tone on each channel.
+std::vector<std::uint8_t> TwoPatternModule() {
+  sound_test::ModuleWriter writer;
+  const int tone = writer.AddSample(sound_test::LoopedSquare(32));
+  const int ramp = writer.AddSample(sound_test::OneShotRamp(400));
+  writer.Set(0, 0, 0, {428, static_cast<std::uint8_t>(tone), 0, 0});
+  writer.Set(0, 16, 1, {320, static_cast<std::uint8_t>(ramp), 0, 0});
+  writer.Set(1, 0, 2, {214, static_cast<std::uint8_t>(tone), 0xA, 0x02});
+  writer.Set(1, 8, 3, {640, static_cast<std::uint8_t>(tone), 0xC, 0x20});
+  writer.SetOrders({0, 1});
+  return writer.Bytes();
+}
+
+target::sound::Module Parsed(const std::vector<std::uint8_t>& bytes) {
+  auto module = target::sound::Module::Parse(bytes);
+  if (!module) throw std::runtime_error("test module does not parse");
+  return *module;
+}
+
+TEST(ModrenderWav, HeaderLayoutBySize) {
+  constexpr std::uint64_t kRiffMost = 0xFFFFFFFFull - 36;  // the RIFF size field counts 36 + data
+  const struct {
+    std::uint64_t dataBytes;
+    int channels, rate;
+    modrender::WavFormat format;
+  } kCases[] = {
+      {0, 2, 44100, modrender::WavFormat::kRiff},
+      {1234, 1, 8000, modrender::WavFormat::kRiff},
+      {kRiffMost - 1, 2, 44100, modrender::WavFormat::kRiff},
+      {kRiffMost, 2, 48000, modrender::WavFormat::kRiff},
+      {kRiffMost + 1, 2, 44100, modrender::WavFormat::kRf64},
+      {0x100000000ull, 1, 96000, modrender::WavFormat::kRf64},
+      {5'000'000'000ull, 2, 44100, modrender::WavFormat::kRf64},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.dataBytes);
+    EXPECT_EQ(modrender::FormatFor(c.dataBytes), c.format);
+    const auto h = modrender::WavHeader(c.format, c.channels, c.rate, c.dataBytes);
+    const bool rf64 = c.format == modrender::WavFormat::kRf64;
+    ASSERT_EQ(h.size(), rf64 ? 80u : 44u);
+    EXPECT_EQ(Tag(h, 0), rf64 ? "RF64" : "RIFF");
+    EXPECT_EQ(Tag(h, 8), "WAVE");
+    const std::size_t fmt = rf64 ? 48 : 12;
+    if (rf64) {
+      EXPECT_EQ(Get(h, 4, 4), 0xFFFFFFFFu);
+      EXPECT_EQ(Tag(h, 12), "ds64");
+      EXPECT_EQ(Get(h, 16, 4), 28u);
+      EXPECT_EQ(Get(h, 20, 8), 72 + c.dataBytes);  // the file's size less 8
+      EXPECT_EQ(Get(h, 28, 8), c.dataBytes);
+      EXPECT_EQ(Get(h, 36, 8), c.dataBytes / (2u * static_cast<unsigned>(c.channels)));
+      EXPECT_EQ(Get(h, 44, 4), 0u);
+    } else {
+      EXPECT_EQ(Get(h, 4, 4), 36 + c.dataBytes);
+    }
+    EXPECT_EQ(Tag(h, fmt), "fmt ");
+    EXPECT_EQ(Get(h, fmt + 4, 4), 16u);
+    EXPECT_EQ(Get(h, fmt + 8, 2), 1u);
+    EXPECT_EQ(Get(h, fmt + 10, 2), static_cast<unsigned>(c.channels));
+    EXPECT_EQ(Get(h, fmt + 12, 4), static_cast<unsigned>(c.rate));
+    EXPECT_EQ(Get(h, fmt + 16, 4), static_cast<unsigned>(c.rate * c.channels * 2));
+    EXPECT_EQ(Get(h, fmt + 20, 2), static_cast<unsigned>(c.channels * 2));
+    EXPECT_EQ(Get(h, fmt + 22, 2), 16u);
+    EXPECT_EQ(Tag(h, fmt + 24), "data");
+    EXPECT_EQ(Get(h, fmt + 28, 4), rf64 ? 0xFFFFFFFFu : c.dataBytes);
+  }
+}
+
+TEST(ModrenderWav, FileWrittenInPiecesReadsBackWithItsFinalSizes) {
+  TempDir dir;
+  const std::string path = (dir.path() / "out.wav").string();
+  std::vector<std::int16_t> samples;
+  for (int i = 0; i < 3001; ++i) samples.push_back(static_cast<std::int16_t>(i * 37 - 30000));
+  samples.push_back(-32768);
+  samples.push_back(32767);
+  modrender::WavFile wav;
+  std::string error;
+  ASSERT_TRUE(wav.Open(path, 1, 22050, 1 << 20, &error)) << error;
+  std::size_t at = 0;
+  for (std::size_t piece : {0u, 1u, 1000u, 2002u}) {
+    ASSERT_TRUE(wav.Write(samples.data() + at, piece, &error)) << error;
+    at += piece;
+  }
+  ASSERT_EQ(at, samples.size());
+  ASSERT_TRUE(wav.Close(&error)) << error;
+  EXPECT_EQ(wav.format(), modrender::WavFormat::kRiff);
+  const auto read = kit_testing::ReadWavFile(path);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->rateHz, 22050);
+  EXPECT_EQ(read->channels, 1);
+  EXPECT_EQ(read->samples, samples);
+}
+
+// A render that may pass 4 GiB is laid out as RF64 from the start: its sizes are then right
+// for however much it holds in the end.
+TEST(ModrenderWav, FileOpenedForMoreThanFourGibIsRf64WithTheSizesItHolds) {
+  TempDir dir;
+  const std::string path = (dir.path() / "long.wav").string();
+  const std::vector<std::int16_t> samples = {1, -2, 3, -4, 5, -6};
+  modrender::WavFile wav;
+  std::string error;
+  ASSERT_TRUE(wav.Open(path, 2, 44100, 6'000'000'000ull, &error)) << error;
+  ASSERT_TRUE(wav.Write(samples.data(), samples.size(), &error)) << error;
+  ASSERT_TRUE(wav.Close(&error)) << error;
+  const auto bytes = dir.Read("long.wav");
+  ASSERT_EQ(bytes.size(), 80u + 12u);
+  const auto header = modrender::WavHeader(modrender::WavFormat::kRf64, 2, 44100, 12);
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
+  EXPECT_EQ(Get(bytes, 20, 8), bytes.size() - 8);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    EXPECT_EQ(static_cast<std::int16_t>(Get(bytes, 80 + 2 * i, 2)), samples[i]);
+}
+
+TEST(ModrenderWav, MoreSamplesThanOpenedForAreRefused) {
+  TempDir dir;
+  modrender::WavFile wav;
+  std::string error;
+  const std::vector<std::int16_t> samples(8, 7);
+  ASSERT_TRUE(wav.Open((dir.path() / "x.wav").string(), 2, 44100, 8, &error));
+  EXPECT_TRUE(wav.Write(samples.data(), 4, &error));
+  EXPECT_FALSE(wav.Write(samples.data(), 1, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+// Whatever pieces a caller asks for, the render is the same: the song's end is found on the
+// same frame.
+TEST(ModrenderRender, PiecesOfAnySizeMakeTheWholeRender) {
+  const auto module = Parsed(TwoPatternModule());
+  struct Case {
+    const char* name;
+    modrender::RenderSettings settings;
+  };
+  std::vector<Case> cases(4);
+  cases[0].name = "until the end";
+  cases[1].name = "mono until the end";
+  cases[1].settings.mono = true;
+  cases[2].name = "3.3 s, restarting";
+  cases[2].settings.seconds = 3.3;
+  cases[3].name = "solo 3 at 11025 Hz";
+  cases[3].settings.solo = 3;
+  cases[3].settings.replayer.rate = 11025;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::int16_t> whole = modrender::Render(module, c.settings);
+    ASSERT_GT(whole.size(), 44100u);
+    for (std::size_t piece : {1u, 333u, 1024u, 5000u, 65536u}) {
+      SCOPED_TRACE(piece);
+      modrender::Renderer renderer(module, c.settings);
+      const auto channels = static_cast<std::size_t>(renderer.channels());
+      std::vector<std::int16_t> joined, buffer(piece * channels);
+      while (const std::size_t frames = renderer.Next(buffer.data(), piece)) {
+        ASSERT_LE(frames, piece);
+        joined.insert(joined.end(), buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(frames * channels));
+      }
+      EXPECT_TRUE(renderer.finished());
+      EXPECT_EQ(renderer.framesDone() * channels, joined.size());
+      EXPECT_EQ(joined, whole);
+    }
+  }
+}
+
+TEST(ModrenderRender, TheLimitIsExactWithSecondsAndABoundUntilTheEnd) {
+  const auto module = Parsed(TwoPatternModule());
+  modrender::RenderSettings timed;
+  timed.seconds = 2.5;
+  timed.replayer.rate = 8000;
+  modrender::Renderer exact(module, timed);
+  EXPECT_TRUE(exact.lengthKnown());
+  EXPECT_EQ(exact.frameLimit(), 20000u);
+  EXPECT_EQ(modrender::Render(module, timed).size(), 2u * 20000u);
+
+  modrender::RenderSettings untilEnd;
+  untilEnd.replayer.rate = 8000;
+  modrender::Renderer bounded(module, untilEnd);
+  EXPECT_FALSE(bounded.lengthKnown());
+  EXPECT_EQ(bounded.frameLimit(), 20u * 60u * 8000u);
+  const std::size_t frames = modrender::Render(module, untilEnd).size() / 2;
+  EXPECT_LT(frames, bounded.frameLimit());
+  // Two patterns at speed 6, 125 BPM: 128 rows of 6 ticks of 20 ms (960 frames a row, to
+  // within the timer's rounding), the end found within a step of 1024 frames.
+  EXPECT_GE(frames, 128u * 960u * 999u / 1000u);
+  EXPECT_LT(frames, 128u * 960u * 1001u / 1000u + 1024u);
+}
+
+// --- The program --------------------------------------------------------------------------
+
+const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/modrender";
+
+struct RunResult {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// `arguments` go through the shell as they are (so they may redirect stdin).
+RunResult RunModrender(const TempDir& dir, const std::string& arguments) {
+  const std::string command = "cd '" + dir.path().string() + "' && '" + kBinary + "' " + arguments +
+                              " > stdout.txt 2> stderr.txt";
+  const int status = std::system(command.c_str());
+  RunResult r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadText(dir.path() / "stdout.txt");
+  r.err = ReadText(dir.path() / "stderr.txt");
+  return r;
+}
+
+class ModrenderProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kBinary)) GTEST_FAIL() << "build/modrender has to be built first";
+    dir_.Write("song.mod", TwoPatternModule());
+  }
+  TempDir dir_;
+};
+
+TEST_F(ModrenderProgram, WritesTheRenderAsAWavAndSaysNothingWhenStderrIsNoTerminal) {
+  for (const std::string& input : {std::string("song.mod"), std::string("/dev/stdin < song.mod")}) {
+    SCOPED_TRACE(input);
+    const auto r = RunModrender(dir_, input + " out.wav --rate 22050");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    modrender::RenderSettings settings;
+    settings.replayer.rate = 22050;
+    const auto wav = kit_testing::ReadWavFile(dir_.path() / "out.wav");
+    ASSERT_TRUE(wav.has_value());
+    EXPECT_EQ(wav->rateHz, 22050);
+    EXPECT_EQ(wav->channels, 2);
+    EXPECT_EQ(wav->samples, modrender::Render(Parsed(TwoPatternModule()), settings));
+  }
+}
+
+TEST_F(ModrenderProgram, RefusesWhatItCannotReadOrWriteWithItsReasonAndExitCode) {
+  dir_.Write("noise.mod", std::vector<std::uint8_t>(3000, 0xEE));
+  std::filesystem::create_directory(dir_.path() / "folder");
+  const struct {
+    const char* arguments;
+    int code;
+    const char* says;
+  } kCases[] = {
+      {"", 64, "usage: modrender"},
+      {"song.mod", 64, "usage: modrender"},
+      {"song.mod out.wav --rate 100", 64, "--rate needs"},
+      {"song.mod out.wav --seconds 0", 64, "--seconds needs"},
+      {"song.mod out.wav --solo 5", 64, "--solo needs"},
+      {"song.mod out.wav --loud", 64, "unknown option --loud"},
+      {"song.mod song.mod", 64, "is the module itself"},
+      {"missing.mod out.wav", 66, "cannot read missing.mod: No such file or directory"},
+      {"folder out.wav", 66, "cannot read folder: it is a directory"},
+      {"noise.mod out.wav", 65, "noise.mod is not a module this replayer plays: "},
+      {"song.mod folder", 73, "cannot write folder: "},
+      {"song.mod nowhere/out.wav", 73, "cannot write nowhere/out.wav: cannot create it: No such file or directory"},
+      {"song.mod /dev/full", 73, "cannot write /dev/full: cannot write it: No space left on device"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const auto r = RunModrender(dir_, c.arguments);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+    EXPECT_FALSE(dir_.Exists("out.wav"));
+  }
+  EXPECT_EQ(dir_.Read("song.mod"), TwoPatternModule());
+}
+
+TEST_F(ModrenderProgram, ABadModuleIsRefusedWithTheLoadersReason) {
+  std::vector<std::uint8_t> bytes = TwoPatternModule();
+  std::string loaderSays;
+  bytes.resize(600);  // inside the sample records
+  ASSERT_FALSE(target::sound::Module::Parse(bytes, &loaderSays).has_value());
+  dir_.Write("cut.mod", bytes);
+  const auto r = RunModrender(dir_, "cut.mod out.wav");
+  EXPECT_EQ(r.code, 65);
+  EXPECT_EQ(r.err, "modrender: cut.mod is not a module this replayer plays: " + loaderSays + "\n");
+}
+
+TEST_F(ModrenderProgram, AFileLargerThanAnyModuleIsRefusedWithoutReadingItAll) {
+  const auto r = RunModrender(dir_, "/dev/zero out.wav");
+  EXPECT_EQ(r.code, 65);
+  EXPECT_NE(r.err.find("larger than a 4-channel module can be"), std::string::npos) << r.err;
+}
+
+TEST_F(ModrenderProgram, HelpNamesTheOutputFormatsAndExitCodes) {
+  for (const char* option : {"--help", "-h"}) {
+    const auto r = RunModrender(dir_, option);
+    EXPECT_EQ(r.code, 0);
+    for (const char* text : {"usage: modrender IN.mod OUT.wav", "RF64", "4 GiB", "65 not a module", "66 IN cannot",
+                             "73 OUT cannot be written"})
+      EXPECT_NE(r.out.find(text), std::string::npos) << option << " lacks " << text;
+  }
+}
+
+}  // namespace
