@@ -1,6 +1,7 @@
 #include "data/unpack.h"
 
 #include <cstdint>
+#include <limits>
 
 #include "data/call_trace.h"
 #include "display/display.h"
@@ -61,8 +62,10 @@ void UnpackFile(std::string_view packedName, std::string_view plainName) {
   Check(DosOpenRead(packedName, inHandle), kOpenSite);
   std::uint32_t packedSize = 0;
   Check(DosFileSize(inHandle, packedSize), kSizeSite);
-  // Signed, as the show keeps it: a size above 2 GiB would start below zero and stop after
-  // the first item. No such file fits the show's disk.
+  // The budget is a signed 32-bit count: a file of 2 GiB or more has a size it cannot hold.
+  // No such file fits the show's disk; one is refused before anything is written.
+  if (packedSize > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+    Check(kDosAccessDenied, kSizeSite);
   std::int32_t ByteBudget = static_cast<std::int32_t>(packedSize);
   Check(DosCreate(plainName, outHandle), kCreateSite);
 

@@ -1,5 +1,7 @@
 // UnpackFile on the headless machine: the packed format, its edge cases and its failures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -160,6 +162,22 @@ TEST(UnpackFile, DiskFullKeepsWhatWasWritten) {
   t.machine().files().LimitFreeSpace(1000);
   EXPECT_EQ(t.Run([] { UnpackFile("IN", "OUT"); }), 101);
   EXPECT_EQ(t.dir().Read("OUT"), Repeat(1000, 0x42));
+}
+
+TEST(UnpackFile, PackedFileOfTwoGibibytesOrMoreIsRefusedBeforeTheOutputIsCreated) {
+  // The budget is a signed 32-bit count; these sizes overflowed it. Sparse files: no disk used.
+  for (const off_t size : {off_t{1} << 31, (off_t{1} << 31) + 1, off_t{3} << 30, (off_t{1} << 32) + 10}) {
+    SCOPED_TRACE(size);
+    TestMachine t;
+    const int fd = ::open((t.dir().path() / "IN").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    EXPECT_EQ(t.Run([] { UnpackFile("IN", "OUT"); }), 5);
+    ASSERT_FALSE(t.consoleLines.empty());
+    EXPECT_EQ(t.consoleLines.back(), "Runtime error 005 at 0020:0020.");
+    EXPECT_FALSE(t.dir().Exists("OUT"));
+  }
 }
 
 }  // namespace
