@@ -72,6 +72,7 @@ std::optional<KeyStroke> KeyForName(std::string_view name) {
     for (std::size_t i = 1; i < n.size(); ++i) {
       if (!std::isdigit(static_cast<unsigned char>(n[i]))) return std::nullopt;
       number = number * 10 + (n[i] - '0');
+      if (number > 12) return std::nullopt;  // no such key, and no overflow on a long run of digits
     }
     if (number >= 1 && number <= 10) return Extended(static_cast<std::uint8_t>(scan::kF1 + number - 1));
     if (number == 11) return Extended(scan::kF11);

@@ -16,19 +16,31 @@ namespace {
 
 constexpr std::uint64_t kFreeDiskBytes = 1 << 20;
 
-const std::filesystem::path& FuzzDirectory() {
-  static const std::filesystem::path dir = [] {
-    auto path = std::filesystem::temp_directory_path() / ("xmas93-unpack-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(path);
-    return path;
-  }();
-  return dir;
-}
+// The show's directory for one input, gone when the input is done: runs of millions of inputs,
+// and many runs, leave nothing behind in the temporary folder.
+class InputDirectory {
+ public:
+  InputDirectory()
+      : path_(std::filesystem::temp_directory_path() / ("xmas93-unpack-fuzz-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~InputDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  InputDirectory(const InputDirectory&) = delete;
+  InputDirectory& operator=(const InputDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto& dir = FuzzDirectory();
+  const InputDirectory directory;
+  const auto& dir = directory.path();
   {
     std::ofstream in(dir / "IN", std::ios::binary | std::ios::trunc);
     in.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

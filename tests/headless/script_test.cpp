@@ -90,6 +90,8 @@ TEST(Script, MalformedScriptIsRefusedNamingItsLine) {
       {"nan tap a\n", "line 1: "},
       {"1\n", "line 1: "},
       {"1 tap a\n\n\n2 tap F13\n", "line 4: "},
+      {"1 tap a\n2 tap F99999999999\n", "line 2: "},  // more digits than an int holds
+      {"0 press F0\n", "line 1: "},
   };
   for (const BadScript& c : cases) {
     std::string error;
