@@ -1,5 +1,7 @@
 // MusicStart's results, what loading costs, and the show's handling of the failures.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "control/settings.h"
 #include "kit/mod_builder.h"
@@ -79,6 +81,45 @@ TEST(MusicStartResults, ModuleOverTheFreeDosMemoryGivesFour) {
     t.dir().Write("DATA3", module);
     EXPECT_EQ(t.machine().kit().Start(kLpt1, 22'050, 0, 4, "DATA3"), c.expected) << c.dosMemoryKb;
     EXPECT_EQ(t.machine().kit().playing(), c.expected == 0) << c.dosMemoryKb;
+  }
+}
+
+TEST(MusicStartResults, FileLargerThanTheFreeDosMemoryGivesFourWithoutBeingRead) {
+  // Sparse files of zeros, no disk used. Read whole, the gibibyte took more than a gibibyte
+  // of memory, and the last one's size wrapped to 1 MiB.
+  for (const off_t size : {off_t{500} * 1024 + 1, off_t{1} << 30, off_t{4097} << 20}) {
+    SCOPED_TRACE(size);
+    TestMachine t;
+    const int fd = ::open((t.dir().path() / "DATA3").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+    const target::Nanoseconds before = t.machine().nowNs();
+    EXPECT_EQ(t.machine().kit().Start(kLpt1, 22'050, 0, 4, "DATA3"), 4);
+    EXPECT_FALSE(t.machine().kit().playing());
+    // Open, size and close: no byte was read.
+    EXPECT_EQ(t.machine().nowNs() - before, 3 * target::kFileOperationNs);
+  }
+}
+
+TEST(MusicStartResults, TheFileSizeItselfMustFitTheFreeDosMemory) {
+  // A module file of exactly 64 KB plays in 64 KB; two bytes more do not, although the
+  // patterns and samples alone would still fit.
+  const std::size_t frame = ModuleWithSampleOf(1000).size() - 1000;
+  const std::size_t fits = 64 * 1024 - frame;
+  ASSERT_EQ(fits % 2, 0u);
+  const struct {
+    std::size_t sampleBytes;
+    std::uint16_t expected;
+  } cases[] = {{fits, 0}, {fits + 2, 4}};
+  for (const auto& c : cases) {
+    target::MachineConfig config;
+    config.dosMemoryKb = 64;
+    TestMachine t(config);
+    const std::vector<std::uint8_t> module = ModuleWithSampleOf(c.sampleBytes);
+    ASSERT_LE(1024 + c.sampleBytes, 64u * 1024);  // its one pattern and its sample fit
+    t.dir().Write("DATA3", module);
+    EXPECT_EQ(t.machine().kit().Start(kLpt1, 22'050, 0, 4, "DATA3"), c.expected) << module.size();
   }
 }
 

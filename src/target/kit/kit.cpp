@@ -1,6 +1,7 @@
 // The kit's playback calls: loading a module, starting it on a device, channel levels, stop.
 #include "target/kit/kit.h"
 
+#include "music/music.h"
 #include "target/audio/device_profile.h"
 #include "target/audio/output_chain.h"
 #include "target/kit/playback.h"
@@ -24,13 +25,13 @@ void SoundKit::Volume(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::ui
 std::uint16_t SoundKit::Start(std::uint16_t device, std::uint16_t rate,
                               std::uint16_t skipVolumeSlides, std::uint16_t songEndMode,
                               std::string_view moduleFileName) {
-  if (playing_) return kStartAlreadyPlaying;
-  std::optional<std::vector<std::uint8_t>> bytes = ReadModuleFile(moduleFileName);
-  if (!bytes) return kStartFileError;
-  std::optional<sound::Module> module = sound::Module::Parse(*bytes);
-  bytes.reset();
-  if (!module) return kStartFileError;
-  if (module->memoryBytes() > std::size_t{machine_.config().dosMemoryKb} * 1024) return kStartOutOfMemory;
+  if (playing_) return kMusicAlreadyPlaying;
+  std::vector<std::uint8_t> bytes;
+  if (const std::uint16_t result = ReadModuleFile(moduleFileName, bytes); result != kMusicOk) return result;
+  std::optional<sound::Module> module = sound::Module::Parse(bytes);
+  bytes = {};
+  if (!module) return kMusicFileError;
+  if (module->memoryBytes() > std::size_t{machine_.config().dosMemoryKb} * 1024) return kMusicOutOfMemory;
 
   const std::optional<audio::DeviceProfile> profile =
       audio::ProfileFor(device, rate, machine_.config().cleanAudio, machine_.config().linearInterpolation);
@@ -52,7 +53,7 @@ std::uint16_t SoundKit::Start(std::uint16_t device, std::uint16_t rate,
   }
   deviceRateHz_.store(profile ? profile->rateHz : 0);
   playing_.store(true);
-  return kStartOk;
+  return kMusicOk;
 }
 
 void SoundKit::Stop() {

@@ -29,12 +29,6 @@ struct DeviceRow {
   std::string name;      // 21 characters, blank-padded
 };
 
-// Start's results.
-inline constexpr std::uint16_t kStartOk = 0;
-inline constexpr std::uint16_t kStartFileError = 1;  // cannot be opened or read, not a module
-inline constexpr std::uint16_t kStartAlreadyPlaying = 2;
-inline constexpr std::uint16_t kStartOutOfMemory = 4;  // more than the free DOS memory
-
 // Receives the host stream in headless runs: interleaved stereo frames at kHostAudioRate.
 using HostAudioSink = std::function<void(const std::int16_t* interleavedStereo, std::size_t frames)>;
 
@@ -50,6 +44,7 @@ class SoundKit {
   std::uint16_t SelectDevice();
   // Takes effect from the next mixed block; levels set before Start are the ones it starts at.
   void Volume(std::uint8_t c1, std::uint8_t c2, std::uint8_t c3, std::uint8_t c4);
+  // One of music.h's MusicStart results.
   std::uint16_t Start(std::uint16_t device, std::uint16_t rate, std::uint16_t skipVolumeSlides,
                       std::uint16_t songEndMode, std::string_view moduleFileName);
   void Stop();
@@ -83,7 +78,9 @@ class SoundKit {
  private:
   struct Playback;  // the module, its replayer and the device's output chain
 
-  std::optional<std::vector<std::uint8_t>> ReadModuleFile(std::string_view name);
+  // kMusicOk with the file's bytes, kMusicFileError, or kMusicOutOfMemory for a file larger
+  // than the free DOS memory (which is then not read).
+  std::uint16_t ReadModuleFile(std::string_view name, std::vector<std::uint8_t>& bytes);
   void PullUpTo(Nanoseconds now, bool everything);
 
   Machine& machine_;

@@ -1,6 +1,7 @@
 // Reading the module file through the machine's DOS file layer, at what DOS calls cost.
 #include <algorithm>
 
+#include "music/music.h"
 #include "target/kit/kit.h"
 #include "target/machine.h"
 
@@ -15,29 +16,36 @@ void ChargeFileCall(Machine& m, std::size_t bytes) {
 
 }  // namespace
 
-std::optional<std::vector<std::uint8_t>> SoundKit::ReadModuleFile(std::string_view name) {
+std::uint16_t SoundKit::ReadModuleFile(std::string_view name, std::vector<std::uint8_t>& bytes) {
   DosFiles& files = machine_.files();
   std::uint16_t handle = 0;
   ChargeFileCall(machine_, 0);
-  if (files.OpenRead(name, handle) != 0) return std::nullopt;
+  if (files.OpenRead(name, handle) != 0) return kMusicFileError;
 
   std::uint32_t size = 0;
   ChargeFileCall(machine_, 0);
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (files.FileSize(handle, size) == 0) {
-    bytes.emplace(size);
+  std::uint16_t result = kMusicFileError;
+  // The module is loaded into DOS memory: one that cannot fit is never read, whatever its size.
+  const std::uint64_t dosMemoryBytes = std::uint64_t{machine_.config().dosMemoryKb} * 1024;
+  if (files.FileSize(handle, size) != 0) {
+    result = kMusicFileError;
+  } else if (size > dosMemoryBytes) {
+    result = kMusicOutOfMemory;
+  } else {
+    result = kMusicOk;
+    bytes.assign(size, 0);
     std::uint32_t have = 0;
     while (have < size) {
       const auto count = static_cast<std::uint16_t>(std::min(size - have, kReadBlockBytes));
       std::uint16_t got = 0;
-      const std::uint16_t error = files.Read(handle, bytes->data() + have, count, got);
+      const std::uint16_t error = files.Read(handle, bytes.data() + have, count, got);
       ChargeFileCall(machine_, got);
       if (error != 0) {
-        bytes.reset();
+        result = kMusicFileError;
         break;
       }
       if (got == 0) {  // the file shrank under us: what was read is all there is
-        bytes->resize(have);
+        bytes.resize(have);
         break;
       }
       have += got;
@@ -45,7 +53,8 @@ std::optional<std::vector<std::uint8_t>> SoundKit::ReadModuleFile(std::string_vi
   }
   ChargeFileCall(machine_, 0);
   files.Close(handle);
-  return bytes;
+  if (result != kMusicOk) bytes.clear();
+  return result;
 }
 
 }  // namespace target
