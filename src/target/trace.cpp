@@ -2,10 +2,7 @@
 
 namespace target {
 
-Trace::~Trace() {
-  Flush();
-  if (file_) std::fclose(file_);
-}
+Trace::~Trace() { Close(); }
 
 bool Trace::OpenFile(const std::string& path) {
   file_ = std::fopen(path.c_str(), "w");
@@ -44,6 +41,16 @@ void Trace::WritePending() {
 void Trace::Flush() {
   WritePending();
   if (file_) std::fflush(file_);
+}
+
+bool Trace::Close() {
+  if (!file_) return true;
+  Flush();
+  bool written = std::ferror(file_) == 0;
+  if (std::fclose(file_) != 0) written = false;
+  file_ = nullptr;
+  enabled_ = keep_;
+  return written;
 }
 
 std::string TraceQuote(std::string_view text) {

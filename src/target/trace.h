@@ -34,6 +34,9 @@ class Trace {
 
   void Record(std::int64_t microseconds, std::string call);
   void Flush();  // writes the pending folded line to the file
+  // Flushes and closes the file; false when any of it could not be written (a full disk):
+  // a trace that lost lines must not pass for the whole run. Recording goes on in memory only.
+  bool Close();
 
   const std::vector<TraceLine>& lines() const { return lines_; }
   void ClearMemory() { lines_.clear(); }

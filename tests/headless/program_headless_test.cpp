@@ -119,6 +119,30 @@ TEST_F(WholeProgram, ErrorsBreaksAndAnExhaustedScriptEndWithTheirCodes) {
   }
 }
 
+// The secret part: the dialog, its warning's key, and the key that ends its colour cycling.
+const std::string kSecretPart = "0.5 type p\n1 type 8000\\n\n3 tap a\n45 tap a\n";
+
+struct FileCase {
+  const char* what;
+  std::string script, options;
+  int code;
+  const char* stderrHas;
+};
+
+TEST_F(WholeProgram, AnInputThatCannotBeReadOrAnOutputThatCannotBeWrittenEndsTheRunWithItsCode) {
+  const FileCase cases[] = {
+      {"the trace to a full disk", kSecretPart, "--trace /dev/full whim", 73, "cannot write the trace /dev/full"},
+      {"a directory as the script", "", "--script .", 66, "cannot read the script ."},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto r = RunXmas93(dir, c.script, c.options);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(WholeProgram, MalformedScriptIsRefusedBeforeAnythingRuns) {
   TempDir dir;
   const auto r = RunXmas93(dir, "0.5 type p\n1 tap NoSuchKey\n");

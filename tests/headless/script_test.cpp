@@ -100,4 +100,28 @@ TEST(Script, MalformedScriptIsRefusedNamingItsLine) {
   }
 }
 
+struct ShownError {
+  std::string text;
+  std::string error;  // the whole message
+};
+
+TEST(Script, ErrorsShowTheScriptsControlBytesEscaped) {
+  const ShownError cases[] = {
+      {"1 tap \x1b[2J\n", "line 1: unknown key '\\x1B[2J'"},
+      {"1 tap a\x7f\n", "line 1: unknown key 'a\\x7F'"},
+      {"1 \x07" "ding\n", "line 1: unknown action '\\x07ding'"},
+      {"\x1b]0;title\x07 tap a\n", "line 1: '\\x1B]0;title\\x07' is not a time in seconds"},
+      {"1 type \x01\n", "line 1: cannot type the character '\\x01'"},
+      // Text in UTF-8 stays readable; a stray byte and a C1 control character do not pass.
+      {"1 tap Gr\xC3\xBC\xC3\x9F\n", "line 1: unknown key 'Gr\xC3\xBC\xC3\x9F'"},
+      {"1 tap \xFF\xC3\n", "line 1: unknown key '\\xFF\\xC3'"},
+      {"1 tap \xC2\x9B" "2J\n", "line 1: unknown key '\\xC2\\x9B2J'"},
+  };
+  for (const ShownError& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseScript(c.text, error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 }  // namespace

@@ -42,6 +42,24 @@ TEST(TraceFile, LinesCarryEmulatedMicrosecondsAndFoldIdenticalRuns) {
             "30012 ConsoleWriteLine \"say \\\"hi\\\"\\\\\"\n");
 }
 
+TEST(TraceFile, CloseSaysWhetherEveryLineWasWritten) {
+  TempDir out;
+  struct Case {
+    std::string path;
+    bool written;
+  };
+  const Case cases[] = {{(out.path() / "run.trace").string(), true}, {"/dev/full", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TestMachine t;
+    ASSERT_TRUE(t.machine().trace().OpenFile(c.path));
+    for (int i = 0; i < 1000; ++i) SetColor(7, i & 63, 0, 0);
+    EXPECT_EQ(t.machine().trace().Close(), c.written);
+    EXPECT_TRUE(t.machine().trace().Close());  // nothing left open
+  }
+  EXPECT_EQ(ReadText(out.path() / "run.trace").substr(0, 17), "0 SetColor 7 0 0 ");
+}
+
 TEST(TraceFile, CallsWithDifferentResultsAreNotFolded) {
   TestMachine t;
   t.Tap(0.001, "a");

@@ -4,10 +4,10 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 #include "target/headless/headless_host.h"
 #include "target/headless/script.h"
@@ -52,6 +52,23 @@ class ProgressMeter {
   std::chrono::steady_clock::time_point start_, lastReport_;
 };
 
+// Any file that reads as a stream will do (a pipe: --script <(...)); what fails to read, a
+// directory among them, is an input that cannot be read, never an empty script.
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& why) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    why = std::strerror(errno);
+    return false;
+  }
+  char block[65536];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, n);
+  const bool failed = std::ferror(file) != 0;
+  if (failed) why = std::strerror(errno);
+  std::fclose(file);
+  return !failed;
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options, const std::function<void()>& show) {
@@ -59,15 +76,13 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   host.mirrorConsole = true;
   std::vector<Shot> shots = options.shots;
   if (options.scriptPath) {
-    std::ifstream in(*options.scriptPath);
-    if (!in) {
-      std::fprintf(stderr, "xmas93: cannot read the script %s\n", options.scriptPath->c_str());
+    std::string text, why;
+    if (!ReadWholeFile(*options.scriptPath, text, why)) {
+      std::fprintf(stderr, "xmas93: cannot read the script %s: %s\n", options.scriptPath->c_str(), why.c_str());
       return kExitNoInput;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    auto script = ParseScript(text.str(), error);
+    auto script = ParseScript(text, error);
     if (!script) {
       std::fprintf(stderr, "xmas93: %s: %s\n", options.scriptPath->c_str(), error.c_str());
       return kExitUsage;
@@ -163,7 +178,10 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     }
   }
   machine.console().FlushMirrorIfPending();
-  machine.trace().Flush();
+  if (!machine.trace().Close()) {
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    if (code == 0) code = kExitCannotWrite;
+  }
   std::fflush(stdout);
   if (shotFailed && code == 0) code = kExitCannotWrite;
   // A shot asked for after the end is not silently missing.
