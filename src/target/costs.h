@@ -21,7 +21,7 @@ inline constexpr Nanoseconds kFileByteNs = 100;           // per byte read or wr
 inline constexpr int kDacBlockPortAccesses = 1 + 256 * 3;
 
 // CPU costs: divided by --cpu-speed.
-inline constexpr Nanoseconds kRandomStepNs = 20'000;    // a 32-bit generator step on a 386-class CPU
+inline constexpr Nanoseconds kRandomStepNs = 20'000;    // one step of the 32-bit generator
 inline constexpr Nanoseconds kKeyboardBiosNs = 5'000;   // INT 16h status or read with a key waiting
 inline constexpr Nanoseconds kConsoleCharNs = 20'000;   // BIOS teletype, per character
 inline constexpr Nanoseconds kModeSetNs = 10'000'000;   // INT 10h mode set (clears video memory)
