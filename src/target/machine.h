@@ -34,6 +34,10 @@ class Host {
   virtual ~Host() = default;
   // A retrace begins: the display takes its frame now (machine.retraceIndex(), nowNs()).
   virtual void OnRetrace(Machine&) {}
+  // The show has ended, however it ended: the display scans out once more what the show left
+  // (its last lines are often written after the last retrace). Emulated time stands and no
+  // retrace is counted, so every frame before it stays as it was.
+  virtual void OnLastFrame(Machine&) {}
   // Emulated time moved: deliver due input, pace to the wall clock, honour a quit. Called
   // only once emulated time has reached timeAdvancedDue().
   virtual void OnTimeAdvanced(Machine&) {}
@@ -107,6 +111,9 @@ class Machine {
   std::uint16_t Random(std::uint16_t below);
   void SeedRandom();
   std::uint32_t TimeOfDayHundredths() const;
+
+  // Front ends call this once the show has returned or thrown: Host::OnLastFrame.
+  void ScanOutLastFrame() { host_.OnLastFrame(*this); }
 
   // The break flag noticed: the show's exit procedure, "^C", a line break, exit code 255.
   [[noreturn]] void EndWithBreak();

@@ -27,10 +27,15 @@ class HeadlessHost : public Host {
   bool mirrorConsole = false;  // console lines to stdout, error lines to stderr
   // Extra work at each retrace (frame capture); called after input delivery.
   std::function<void(Machine&)> onRetrace;
+  // The show has ended: the display's last scan-out (shots at or after the end).
+  std::function<void(Machine&)> onLastFrame;
   // More scheduled work than input (shots) keeps the run alive while it waits for a key.
   std::function<bool(const Machine&)> hasPendingWork;
 
   void OnRetrace(Machine& machine) override;
+  void OnLastFrame(Machine& machine) override {
+    if (onLastFrame) onLastFrame(machine);
+  }
   void OnTimeAdvanced(Machine& machine) override;
   void WaitForInput(Machine& machine) override;
   void OnKeyboardIdle(Machine& machine) override;

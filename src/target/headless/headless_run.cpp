@@ -99,27 +99,38 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   }
   MachineInstallation installed(machine);
 
-  // The frame current at time T is the one taken at the last retrace at or before T.
-  Frame frame;
-  std::size_t nextShot = 0;
+  // The frame current at time T is the one the display took last at or before T: at a retrace,
+  // or at the end of the show, when it scans out what the show left once more. So a shot is
+  // saved at the scan-out after its time, with the frame taken before it.
+  Frame shotFrame;
+  std::size_t nextShot = 0;      // the first shot not yet saved
+  std::size_t framedShots = 0;   // shots before this one have their frame: shotFrame
   bool shotFailed = false;
   auto saveShot = [&](const Shot& shot) {
     std::vector<std::uint32_t> argb;
-    FrameToArgb(frame, argb);
-    const auto scaled = ScaleImage(argb, NativeWidth(frame), NativeHeight(frame), kShotWidth, kShotHeight);
+    FrameToArgb(shotFrame, argb);
+    const auto scaled = ScaleImage(argb, NativeWidth(shotFrame), NativeHeight(shotFrame), kShotWidth, kShotHeight);
     if (!WritePng(shot.path, kShotWidth, kShotHeight, scaled)) {
       std::fprintf(stderr, "xmas93: cannot write %s\n", shot.path.c_str());
       shotFailed = true;
     }
   };
   host.onRetrace = [&](Machine& m) {
-    if (nextShot >= shots.size()) return;
+    while (nextShot < framedShots) saveShot(shots[nextShot++]);  // all due before this retrace
     const Nanoseconds nextRetrace = m.NextRetraceNs();
-    if (shots[nextShot].when >= nextRetrace) return;
-    TakeFrame(m, frame);
-    while (nextShot < shots.size() && shots[nextShot].when < nextRetrace) saveShot(shots[nextShot++]);
+    if (nextShot >= shots.size() || shots[nextShot].when >= nextRetrace) return;
+    TakeFrame(m, shotFrame);
+    while (framedShots < shots.size() && shots[framedShots].when < nextRetrace) ++framedShots;
   };
-  host.hasPendingWork = [&](const Machine&) { return nextShot < shots.size(); };
+  host.onLastFrame = [&](Machine& m) {
+    while (nextShot < framedShots && shots[nextShot].when < m.nowNs()) saveShot(shots[nextShot++]);
+    if (nextShot >= shots.size()) return;
+    TakeFrame(m, shotFrame);  // for every shot at or after the end
+    while (nextShot < shots.size()) saveShot(shots[nextShot++]);
+  };
+  // Whether the run has shots to come: those of the frame just taken are not, so that a run
+  // ends exactly when it would without them.
+  host.hasPendingWork = [&](const Machine&) { return framedShots < shots.size(); };
 
   // The video takes every retrace's frame. A container with audio needs the run's WAV: the
   // one asked for with --wav, or a temporary one beside the video. The audio of the run goes
@@ -140,6 +151,7 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     }
   }
   ProgressMeter progress(video != nullptr);
+  Frame frame;
   auto shotsAtRetrace = std::move(host.onRetrace);
   host.onRetrace = [&](Machine& m) {
     shotsAtRetrace(m);
@@ -168,6 +180,7 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
     code = kExitInternal;
   }
+  machine.ScanOutLastFrame();
   machine.kit().FlushPull();  // the WAV lasts as long as the run
   machine.kit().Stop();
   if (wavPath) {
@@ -184,11 +197,6 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   }
   std::fflush(stdout);
   if (shotFailed && code == 0) code = kExitCannotWrite;
-  // A shot asked for after the end is not silently missing.
-  for (; nextShot < shots.size(); ++nextShot)
-    std::fprintf(stderr, "xmas93: the run ended at %.3f s, before the shot %s at %.3f s\n",
-                 static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond, shots[nextShot].path.c_str(),
-                 static_cast<double>(shots[nextShot].when) / kNanosecondsPerSecond);
   if (video) {
     progress.Done(machine.nowNs());
     std::string error;
