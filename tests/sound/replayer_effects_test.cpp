@@ -338,20 +338,37 @@ TEST(ReplayerVolume, NoteCutAndTremoloWriteTheVoice) {
   EXPECT_EQ(trace[8].channel[0].volume, 32);  // the note's own volume is untouched
 }
 
-// A tremolo left below the note's volume holds there through the next row's tick 0 only; that
-// row's later ticks put the channel's volume back.
-TEST(ReplayerVolume, VolumeComesBackAfterATremoloEnds) {
-  ModuleWriter writer;
-  auto square = sound_test::LoopedSquare(32);
-  square.volume = 32;
-  writer.AddSample(square);
-  writer.Set(0, 0, 0, {428, 1, 0x7, 0xC8});  // speed 12: the position reaches the falling half
-  const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 9);
-  const int lowered = trace[5].voiceVolume[0];
-  ASSERT_LT(lowered, 32) << "the tremolo never went below the note's volume";
-  EXPECT_EQ(trace[6].voiceVolume[0], lowered);  // next row, tick 0: nothing writes the volume
-  EXPECT_EQ(trace[7].voiceVolume[0], 32);
-  EXPECT_EQ(trace[8].voiceVolume[0], 32);
+// A tremolo left below the note's volume comes back to it at the next row's tick 0, whatever
+// that row holds: nothing, another effect, or the tremolo going on (which dips back to the
+// note's volume at every row start and carries on from its position on the next tick).
+TEST(ReplayerVolume, VolumeComesBackAtTheRowAfterATremolo) {
+  struct Case {
+    const char* name;
+    Cell next;
+    bool tremoloGoesOn;
+  };
+  const Case cases[] = {{"empty row", {}, false},
+                        {"volume slide", {0, 0, 0xA, 0x00}, false},
+                        {"tremolo again", {0, 0, 0x7, 0xC8}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModuleWriter writer;
+    auto square = sound_test::LoopedSquare(32);
+    square.volume = 32;
+    writer.AddSample(square);
+    writer.Set(0, 0, 0, {428, 1, 0x7, 0xC8});  // speed 12: the position reaches the falling half
+    writer.Set(0, 1, 0, c.next);
+    const auto trace = TraceTicks(ParseOrDie(writer.Bytes()), 9);
+    const int lowered = trace[5].voiceVolume[0];
+    ASSERT_LT(lowered, 32) << "the tremolo never went below the note's volume";
+    EXPECT_EQ(trace[6].voiceVolume[0], 32);  // next row, tick 0
+    EXPECT_EQ(trace[6].channel[0].tremoloPosition, trace[5].channel[0].tremoloPosition);
+    if (c.tremoloGoesOn) {
+      EXPECT_NE(trace[7].voiceVolume[0], 32);
+    } else {
+      EXPECT_EQ(trace[7].voiceVolume[0], 32);
+    }
+  }
 }
 
 TEST(ReplayerMixer, NearestPlaysTheSampleBytesAtThePaulaRate) {

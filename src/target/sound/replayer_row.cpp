@@ -17,6 +17,9 @@ bool Empty(const Note& n) { return n.period == 0 && n.sample == 0 && n.effect ==
 
 bool Channel::StartRow(const Note& cell, Song& song) {
   if (Empty(note)) voice.SetPeriod(period);  // after an empty cell, undo any vibrato
+  // Tracker quirk: tick 0 plays the channel's own volume, so a tremolo, which writes only the
+  // voice, dips back to it at every row start, its own rows included.
+  voice.SetVolume(volume);
   // Tracker quirk: a delayed note whose row ended first (EDx at or past the speed) is still
   // heard from this row's first tick when this row brings no note: not restarted, the voice
   // keeps its sample and place and takes the note's pitch, like an instant portamento. A new

@@ -31,8 +31,8 @@ int WaveValue(std::uint8_t position, int waveform, std::uint8_t rampSignPosition
 void Channel::LaterTickEffects(Song& song) {
   UpdateFunk(song.memory);
   const std::uint8_t param = note.param;
-  // Tremolo writes only the voice's volume; every other row's later ticks put the channel's
-  // own volume back, so a tremolo that ends leaves its last level for one tick 0 at most.
+  // Tremolo writes only the voice's volume; every other effect's ticks put the channel's own
+  // volume back.
   if (note.effect != 0x7) voice.SetVolume(volume);
   if (note.effect == 0 && param == 0) return voice.SetPeriod(period);
   switch (note.effect) {
