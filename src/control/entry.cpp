@@ -2,6 +2,7 @@
 
 #include "control/settings.h"
 #include "control/timeline.h"
+#include "data/data_files.h"
 #include "display/display.h"
 #include "music/music.h"
 
@@ -24,7 +25,7 @@ void StartUpDialog() {
   // The prompt's range is advice: no range test follows.
   MixingSpeed = static_cast<std::uint16_t>(ConsoleReadNumber());
   MusicOn = OutputDevice != kNoSoundDevice;
-  ModuleFileName = "DATA3";
+  ModuleFileName = kModuleFile;
   SkipVolumeSlides = 0;
   SongEndMode = 4;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/data_files.h"
 #include "data/pictures.h"
 #include "data/unpack.h"
 #include "display/block_wipe.h"
@@ -35,11 +36,11 @@ void ClearScreen() {
 }
 
 void TenSecondPicture() {
-  UnpackFile("ZEVIZ3.Dat", "Picture.Dat");
-  UnpackFile("ZEVIZ3.Pal", "Picture.Pal");
+  UnpackFile(kStillPictureFile, kPictureTemp);
+  UnpackFile(kStillPaletteFile, kPaletteTemp);
   // The palette goes first: the snow picture shows in the new colours until it is read over.
-  LoadPalette("Picture.Pal");
-  LoadPicture("Picture.Dat");
+  LoadPalette(kPaletteTemp);
+  LoadPicture(kPictureTemp);
   WaitMilliseconds(10000);
 }
 
@@ -50,14 +51,14 @@ void IntroTimeline() {
   ScrollerInit();
   if (IsSecretKeyword(FirstParameter())) SecretPart();
   ConsoleWriteLine("Decopressing and loading data... Please wait...");
-  UnpackFile("DATA1", "Picture.Dat");
-  UnpackFile("DATA2", "Picture2.Dat");
+  UnpackFile(kOpeningLogoFile, kPictureTemp);
+  UnpackFile(kOpeningPresentsFile, kPicture2Temp);
   SaveTextPalette();
   SetGraphicsMode();
   OpeningScene();
   // The title's palette travels in the second picture's file.
-  UnpackFile("1ST.DAT", "Picture.Dat");
-  UnpackFile("1ST.PAL", "Picture2.Dat");
+  UnpackFile(kTitlePictureFile, kPictureTemp);
+  UnpackFile(kTitlePaletteFile, kPicture2Temp);
   TitleScene();
   ClearScreen();
   SnowfallScene();
@@ -65,9 +66,9 @@ void IntroTimeline() {
   MainScene();
   BlockWipe(20, 20, 0);
   GreetingScene();
-  DeleteFile("Picture.Dat");
-  DeleteFile("Picture2.Dat");
-  DeleteFile("Picture.Pal");
+  DeleteFile(kPictureTemp);
+  DeleteFile(kPicture2Temp);
+  DeleteFile(kPaletteTemp);
   SetTextMode();
   RestoreTextPalette();
 }

@@ -2,6 +2,7 @@
 // Names reach the disk through the DOS layer, which matches them without regard to case.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 // Packed pictures and palettes, expanded by UnpackFile just before their scene.
@@ -34,3 +35,18 @@ inline constexpr std::string_view kModuleFile = "DATA3";
 inline constexpr std::string_view kPictureTemp = "Picture.Dat";
 inline constexpr std::string_view kPicture2Temp = "Picture2.Dat";
 inline constexpr std::string_view kPaletteTemp = "Picture.Pal";
+// The same two files as the snowfall and main scenes also spell them. The spelling shows in the
+// trace of the calls, so each call keeps the one it has.
+inline constexpr std::string_view kPictureTempLowerCase = "Picture.dat";
+inline constexpr std::string_view kPaletteTempLowerCase = "Picture.pal";
+
+// Every data file of the set, in the order the show first reads them, the secret part's last.
+inline constexpr std::array<std::string_view, 19> kDataSetFiles = {
+    kOpeningLogoFile,          kOpeningPresentsFile,       kTitlePictureFile,
+    kTitlePaletteFile,         kSnowPictureFile,           kSnowPaletteFile,
+    kModuleFile,               kStillPictureFile,          kStillPaletteFile,
+    kCopperPictureFile,        kCopperPaletteFile,         kGreetingFirstPaletteFile,
+    kGreetingFirstPictureFile, kGreetingSecondPaletteFile, kGreetingSecondPictureFile,
+    kSecretFirstPictureFile,   kSecretFirstPaletteFile,    kSecretSecondPictureFile,
+    kSecretSecondPaletteFile,
+};

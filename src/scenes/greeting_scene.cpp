@@ -1,15 +1,12 @@
 #include "scenes/greeting_scene.h"
 
+#include "data/data_files.h"
 #include "data/pictures.h"
 #include "display/block_wipe.h"
 #include "display/display.h"
 #include "display/fades.h"
 
 namespace {
-
-// In code page 437 these one-byte names are the letters sharp s and capital sigma.
-constexpr char kFirstPaletteName[] = "\xE1";
-constexpr char kSecondPaletteName[] = "\xE4";
 
 void SetPurple(unsigned index, unsigned level) { SetColor(index, level, 0, level); }
 
@@ -48,17 +45,17 @@ void TakeDown() {
 }  // namespace
 
 void GreetingScene() {
-  LoadPalette(kFirstPaletteName);
-  LoadPicture("Zeviz4.Dat");
+  LoadPalette(kGreetingFirstPaletteFile);
+  LoadPicture(kGreetingFirstPictureFile);
   BringUp();
   WaitMilliseconds(8000);
   CrossFade();
   WaitMilliseconds(16000);
   TakeDown();
   BlockWipe(40, 50, 15);
-  LoadPalette(kSecondPaletteName);
+  LoadPalette(kGreetingSecondPaletteFile);
   for (unsigned i = 0; i <= 255; ++i) SetColor(i, 0, 0, 0);
-  LoadPicture("Zeviz5.Dat");
+  LoadPicture(kGreetingSecondPictureFile);
   FadeIn(30, 30);
   // Only one waiting key is discarded: the ESC that ended the main scene is usually it, and any
   // further key ends the wait below at once.

@@ -1,5 +1,6 @@
 #include "scenes/main_scene.h"
 
+#include "data/data_files.h"
 #include "data/pictures.h"
 #include "data/unpack.h"
 #include "display/block_wipe.h"
@@ -32,8 +33,8 @@ std::int16_t BarBase(int tableOffset) {
 }
 
 void UnpackMainSceneFiles() {
-  UnpackFile("Cop.Dat", "Picture.Dat");
-  UnpackFile("Cop.Pal", "Picture.Pal");
+  UnpackFile(kCopperPictureFile, kPictureTemp);
+  UnpackFile(kCopperPaletteFile, kPaletteTemp);
 }
 
 void BlackOutPalette() {
@@ -80,9 +81,9 @@ void ClearBar(std::int16_t base) {
 void MainScene() {
   UnpackMainSceneFiles();
   BlockWipe(40, 50, 0);
-  LoadPalette("Picture.Pal");
+  LoadPalette(kPaletteTemp);
   BlackOutPalette();
-  LoadPicture("Picture.dat");
+  LoadPicture(kPictureTempLowerCase);
   ClearBands();
   FadeIn(30, 30);
   DriftFlakesInit();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "data/data_files.h"
 #include "data/pictures.h"
 #include "display/display.h"
 #include "display/fades.h"
@@ -51,17 +52,17 @@ void OpeningScene() {
   WhiteFlash();
   for (unsigned i = 0; i <= 15; ++i) SetGrey(i, 0);
   // Entries 16..255 are still white while the picture is read; the reveal blacks them out.
-  LoadPicture("Picture.Dat");
+  LoadPicture(kPictureTemp);
   RampReveal();
-  LoadPicture("Picture2.Dat");
+  LoadPicture(kPicture2Temp);
   RampReveal();
   WhiteFlash();
 }
 
 void TitleScene() {
-  LoadPalette("Picture2.Dat");
+  LoadPalette(kPicture2Temp);
   for (unsigned i = 0; i <= 255; ++i) SetColor(i, 0, 0, 0);
-  LoadPicture("Picture.Dat");
+  LoadPicture(kPictureTemp);
   FadeIn(30, 30);
   WaitMilliseconds(4000);
   FadeOut(30, 30);

@@ -1,6 +1,7 @@
 #include "scenes/secret_part.h"
 
 #include "control/settings.h"
+#include "data/data_files.h"
 #include "data/pictures.h"
 #include "data/unpack.h"
 #include "display/block_wipe.h"
@@ -59,11 +60,11 @@ void WriteHope() {
 }
 
 void ShowFirstPicture() {
-  UnpackFile("Zeviz1.dat", "Picture.Dat");
-  UnpackFile("Zeviz1.Pal", "Picture.Pal");
+  UnpackFile(kSecretFirstPictureFile, kPictureTemp);
+  UnpackFile(kSecretFirstPaletteFile, kPaletteTemp);
   SetGraphicsMode();
-  LoadPalette("Picture.Pal");
-  LoadPicture("Picture.Dat");
+  LoadPalette(kPaletteTemp);
+  LoadPicture(kPictureTemp);
 }
 
 // From here on every way out of the part stops the music first: a break noticed at the key of
@@ -101,13 +102,13 @@ void RampDown() {
 
 // FadeOut starts from the first picture's file colours, so 16..31 jump back up from grey 1.
 void ShowSecondPicture() {
-  UnpackFile("Zeviz2.Dat", "Picture.Dat");
-  UnpackFile("Zeviz2.Pal", "Picture.Pal");
+  UnpackFile(kSecretSecondPictureFile, kPictureTemp);
+  UnpackFile(kSecretSecondPaletteFile, kPaletteTemp);
   FadeOut(30, 30);
   for (std::uint16_t offset = 0; offset < 64000; ++offset) FrameBuffer[offset] = 0;
-  LoadPalette("Picture.Pal");
+  LoadPalette(kPaletteTemp);
   SetColor(1, 0, 0, 0);
-  LoadPicture("Picture.Dat");
+  LoadPicture(kPictureTemp);
 }
 
 // As a rule the key of step 2; a second half or a second key stays and ends the cycling early.
@@ -123,8 +124,8 @@ void CycleUntilKey() {
 }
 
 void DeleteTemporaryFiles() {
-  DeleteFile("Picture.Dat");
-  DeleteFile("Picture.Pal");
+  DeleteFile(kPictureTemp);
+  DeleteFile(kPaletteTemp);
 }
 
 void WriteClosingLines() {

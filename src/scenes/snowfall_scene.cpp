@@ -1,6 +1,7 @@
 #include "scenes/snowfall_scene.h"
 
 #include "control/settings.h"
+#include "data/data_files.h"
 #include "data/pictures.h"
 #include "data/unpack.h"
 #include "display/display.h"
@@ -103,13 +104,13 @@ void SnowfallLoop(std::int16_t initialDelay) {
 
 void SnowfallScene() {
   SeedRandomFromClock();
-  UnpackFile("Snow.dat", "Picture.dat");
-  UnpackFile("Snow.pal", "Picture.Pal");
+  UnpackFile(kSnowPictureFile, kPictureTempLowerCase);
+  UnpackFile(kSnowPaletteFile, kPaletteTemp);
   // WorkPalette still holds the title palette: after one delay the black screen jumps to the
   // title's top level and fades down again, on a screen that is all colour 0.
   FadeOut(30, 30);
-  LoadPalette("Picture.pal");
-  LoadPicture("Picture.dat");
+  LoadPalette(kPaletteTempLowerCase);
+  LoadPicture(kPictureTempLowerCase);
   if (MusicOn) {
     StartMusic();
     // Until the ending stops it, the kit owns the timer and the sound device: a failed file

@@ -2,9 +2,11 @@
 // palette unpacks through the show's own UnpackFile to the size its loader reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/data_files.h"
 #include "data/unpack.h"
 #include "makedata/dataset.h"
 #include "support/test_machine.h"
@@ -56,6 +58,14 @@ INSTANTIATE_TEST_SUITE_P(Pictures, PackedDataFile,
                                          PackedFile{"1ST.DAT", 64000}, PackedFile{"1ST.PAL", 768},
                                          PackedFile{"Snow.dat", 64000}, PackedFile{"Snow.pal", 768},
                                          PackedFile{"ZEVIZ3.Dat", 64000}, PackedFile{"ZEVIZ3.Pal", 768}));
+
+TEST(DataSet, HoldsEveryFileTheShowReadsUnderItsSpellingAndNoOther) {
+  std::vector<std::string> built, listed(kDataSetFiles.begin(), kDataSetFiles.end());
+  for (const DataFile& f : BuildDataSet()) built.push_back(f.name);
+  std::sort(built.begin(), built.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(built, listed);
+}
 
 TEST(DataSet, OpeningPicturesComeWithoutPaletteFiles) {
   for (const DataFile& f : BuildDataSet()) {
