@@ -3,7 +3,7 @@
 
 #include "control/settings.h"
 #include "display/display.h"
-#include "kit/mod_builder.h"
+#include "sound/module_writer.h"
 #include "kit/stream_capture.h"
 #include "kit/wav_reading.h"
 #include "music/music_start.h"
@@ -15,7 +15,7 @@ namespace {
 
 TEST(HeadlessWav, SilentBeforeMusicStartAndSoundingAfterForTheWholeRun) {
   testing_support::TempDir dir;
-  dir.Write("DATA3", kit_testing::SteadyToneModule());
+  dir.Write("DATA3", sound_test::SteadyToneModule());
   target::Options options;
   options.headless = true;
   options.machine.directory = dir.path();

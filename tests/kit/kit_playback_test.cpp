@@ -3,18 +3,19 @@
 
 #include <cmath>
 
-#include "kit/mod_builder.h"
 #include "kit/stream_capture.h"
+#include "sound/module_writer.h"
 #include "support/test_machine.h"
 
 namespace {
 
 using kit_testing::kLeft;
 using kit_testing::kRight;
-using kit_testing::ModBuilder;
 using kit_testing::Rms;
 using kit_testing::StartModule;
 using kit_testing::StreamCapture;
+using sound_test::kPeriodC2;
+using sound_test::ModuleWriter;
 using testing_support::TestMachine;
 
 constexpr std::uint16_t kLpt1 = 1, kStereoDac = 4, kMonoDac = 5, kSoundBlaster = 7,
@@ -28,11 +29,11 @@ target::MachineConfig Clean() {
 
 // One looped tone on `channel` (0-based) from row 0.
 std::vector<std::uint8_t> ToneOnChannel(int channel, std::uint8_t sampleVolume = 64) {
-  ModBuilder mod;
-  kit_testing::ModSample tone = kit_testing::LoopedSquare(16, 4);
+  ModuleWriter mod;
+  sound_test::TestSample tone = sound_test::LoopedSquare(16, 100, 4);
   tone.volume = sampleVolume;
   const int n = mod.AddSample(tone);
-  mod.Cell(0, 0, channel) = {static_cast<std::uint8_t>(n), kit_testing::kPeriodC2, 0, 0};
+  mod.Set(0, 0, channel, {kPeriodC2, static_cast<std::uint8_t>(n), 0, 0});
   return mod.Bytes();
 }
 
@@ -71,10 +72,10 @@ TEST(ChannelLevels, ChannelsStartSilentWhenNoLevelWasSet) {
 TEST(ChannelLevels, ChangeTakesEffectFromTheNextBlockAndOnlyOnItsChannel) {
   TestMachine t(Clean());
   StreamCapture capture(t.machine());
-  ModBuilder mod;
-  const int n = mod.AddSample(kit_testing::LoopedSquare(16, 4));
-  mod.Cell(0, 0, 0) = {static_cast<std::uint8_t>(n), kit_testing::kPeriodC2, 0, 0};  // left
-  mod.Cell(0, 0, 1) = {static_cast<std::uint8_t>(n), kit_testing::kPeriodC2, 0, 0};  // right
+  ModuleWriter mod;
+  const int n = mod.AddSample(sound_test::LoopedSquare(16, 100, 4));
+  mod.Set(0, 0, 0, {kPeriodC2, static_cast<std::uint8_t>(n), 0, 0});  // left
+  mod.Set(0, 0, 1, {kPeriodC2, static_cast<std::uint8_t>(n), 0, 0});  // right
   ASSERT_EQ(StartModule(t, mod.Bytes(), kStereoDac, 22'050), 0);
   capture.Play(0.5);
   t.machine().kit().Volume(255, 64, 255, 255);
@@ -203,10 +204,10 @@ TEST(DeviceRates, TheSoundBlasterAndTheSoundSourcePlayInTuneAtTheirOwnRates) {
 
 TEST(StartOptions, SkipVolumeSlidesIgnoresVolumeSlideOnly) {
   // Row 0: the note with a slide down of 15 a tick, repeated on every row: silent within a row.
-  ModBuilder mod;
-  const int n = mod.AddSample(kit_testing::LoopedSquare(16, 4));
-  mod.Cell(0, 0, 0) = {static_cast<std::uint8_t>(n), kit_testing::kPeriodC2, 0xA, 0x0F};
-  for (int row = 1; row < kit_testing::kRowsPerPattern; ++row) mod.Cell(0, row, 0) = {0, 0, 0xA, 0x0F};
+  ModuleWriter mod;
+  const int n = mod.AddSample(sound_test::LoopedSquare(16, 100, 4));
+  mod.Set(0, 0, 0, {kPeriodC2, static_cast<std::uint8_t>(n), 0xA, 0x0F});
+  for (int row = 1; row < target::sound::kRowsPerPattern; ++row) mod.Set(0, row, 0, {0, 0, 0xA, 0x0F});
   const std::vector<std::uint8_t> module = mod.Bytes();
   const struct {
     std::uint16_t skip;
@@ -229,12 +230,13 @@ TEST(StartOptions, SkipVolumeSlidesIgnoresVolumeSlideOnly) {
 TEST(StartOptions, SongEndModeFourRestartsAtTheFirstOrderNotTheRestartByte) {
   // Order 0 sounds for 64 rows at speed 1 (about 1.28 s), order 1 is silent, the restart byte
   // names order 1: only a restart at order 0 sounds again after the song's end.
-  ModBuilder mod;
-  const int n = mod.AddSample(kit_testing::LoopedSquare(16, 4));
-  mod.Cell(0, 0, 0) = {static_cast<std::uint8_t>(n), kit_testing::kPeriodC2, 0, 0};
-  mod.Cell(0, 0, 1) = {0, 0, 0xF, 0x01};
-  mod.Cell(1, 0, 0) = {0, 0, 0xC, 0x00};
-  mod.SetOrders({0, 1}, 1);
+  ModuleWriter mod;
+  const int n = mod.AddSample(sound_test::LoopedSquare(16, 100, 4));
+  mod.Set(0, 0, 0, {kPeriodC2, static_cast<std::uint8_t>(n), 0, 0});
+  mod.Set(0, 0, 1, {0, 0, 0xF, 0x01});
+  mod.Set(1, 0, 0, {0, 0, 0xC, 0x00});
+  mod.SetOrders({0, 1});
+  mod.SetRestartByte(1);
   const std::vector<std::uint8_t> module = mod.Bytes();
   const struct {
     std::uint16_t songEndMode;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "kit/mod_builder.h"
+#include "sound/module_writer.h"
 #include "support/test_machine.h"
 #include "target/kit/kit.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 TEST(KitThreads, StartFadeAndStopWhileAnotherThreadPulls) {
   testing_support::TestMachine t;
-  t.dir().Write("DATA3", kit_testing::SteadyToneModule());
+  t.dir().Write("DATA3", sound_test::SteadyToneModule());
   target::SoundKit& kit = t.machine().kit();
 
   std::atomic<bool> done{false};

@@ -11,7 +11,6 @@ if(NOT XMAS93_SANITIZE AND NOT XMAS93_FUZZ)
 
   add_executable(xmas93_kit_tsan
     ${CMAKE_CURRENT_LIST_DIR}/kit_threads_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mod_builder.cpp
     ${CMAKE_SOURCE_DIR}/tests/sound/module_writer.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/test_machine.cpp)
   target_include_directories(xmas93_kit_tsan PRIVATE ${CMAKE_SOURCE_DIR}/tests)

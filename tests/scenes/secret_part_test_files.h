@@ -7,7 +7,7 @@
 
 #include "control/settings.h"
 #include "data/packer.h"
-#include "kit/mod_builder.h"
+#include "sound/module_writer.h"
 #include "support/test_machine.h"
 
 namespace secret_part_tests {
@@ -37,7 +37,7 @@ inline void WriteSecretFiles(const testing_support::TempDir& dir, SecretFiles fi
   dir.Write("Zeviz1.Pal", PackBytes(firstPalette));
   if (files.secondPicture) dir.Write("Zeviz2.Dat", PackBytes(second));
   dir.Write("Zeviz2.Pal", PackBytes(secondPalette));
-  if (files.module) dir.Write("DATA3", kit_testing::SteadyToneModule());
+  if (files.module) dir.Write("DATA3", sound_test::SteadyToneModule());
 }
 
 // The settings the dialog would leave: the Sound Blaster row at 22050 Hz, or "Silence!".

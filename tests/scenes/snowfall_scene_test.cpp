@@ -9,10 +9,10 @@
 #include "control/settings.h"
 #include "data/packer.h"
 #include "display/display.h"
-#include "kit/mod_builder.h"
 #include "music/music.h"
 #include "scenes/snowfall_scene.h"
 #include "show/trace_events.h"
+#include "sound/module_writer.h"
 
 using show_tests::AsWait;
 using show_tests::Events;
@@ -402,7 +402,7 @@ void WriteSnowFiles(const TestMachine& t) {
   auto picture = show_tests::Bytes(64000, [](std::size_t i) { return static_cast<std::uint8_t>(InBlock(i % 320, i / 320) ? kPictureColour : 0); });
   t.dir().Write("Snow.dat", Packed(picture));
   t.dir().Write("Snow.pal", Packed(show_tests::Bytes(768, [](std::size_t i) { return static_cast<std::uint8_t>(i % 64); })));
-  t.dir().Write("DATA3", kit_testing::SteadyToneModule());  // the kit loads a real module
+  t.dir().Write("DATA3", sound_test::SteadyToneModule());  // the kit loads a real module
 }
 
 TEST(SnowfallScene, RunsItsStepsInOrderAndStartsTheMusicWhileMusicOn) {

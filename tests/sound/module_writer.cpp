@@ -1,20 +1,16 @@
 #include "sound/module_writer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace sound_test {
-namespace {
-void PutWord(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t v) {
-  out[at] = static_cast<std::uint8_t>(v >> 8);
-  out[at + 1] = static_cast<std::uint8_t>(v);
-}
-}  // namespace
 
-TestSample LoopedSquare(int words, std::int8_t amplitude) {
+TestSample LoopedSquare(int words, std::int8_t amplitude, int cycles) {
   TestSample s;
-  for (int i = 0; i < 2 * words; ++i) s.data.push_back(i < words ? amplitude : static_cast<std::int8_t>(-amplitude));
+  for (int c = 0; c < cycles; ++c)
+    for (int i = 0; i < 2 * words; ++i) s.data.push_back(i < words ? amplitude : static_cast<std::int8_t>(-amplitude));
   s.repeatWords = 0;
-  s.replenWords = static_cast<std::uint16_t>(words);
+  s.replenWords = static_cast<std::uint16_t>(words * cycles);
   return s;
 }
 
@@ -29,41 +25,53 @@ int ModuleWriter::AddSample(TestSample sample) {
   return static_cast<int>(samples_.size());
 }
 
-std::vector<std::uint8_t> ModuleWriter::Bytes(const std::string& tag) const { return Build(31, tag); }
-std::vector<std::uint8_t> ModuleWriter::Bytes15() const { return Build(15, ""); }
+std::vector<std::uint8_t> ModuleWriter::Bytes(const std::string& tag) const {
+  return Build(target::sound::ModFileLayout::k31Samples, tag);
+}
+std::vector<std::uint8_t> ModuleWriter::Bytes15() const { return Build(target::sound::ModFileLayout::k15Samples, ""); }
 
-std::vector<std::uint8_t> ModuleWriter::Build(int sampleSlots, const std::string& tag) const {
-  const std::size_t songAt = 20 + static_cast<std::size_t>(sampleSlots) * 30;
-  const std::size_t headerBytes = songAt + 2 + 128 + tag.size();
-  const int patterns = *std::max_element(orders_.begin(), orders_.end()) + 1;
-  std::vector<std::uint8_t> out(headerBytes + static_cast<std::size_t>(patterns) * 1024, 0);
-  const std::string title = "test module";
-  std::copy(title.begin(), title.end(), out.begin());
-  for (std::size_t s = 0; s < samples_.size(); ++s) {
-    const TestSample& sample = samples_[s];
-    const std::size_t at = 20 + s * 30;
-    PutWord(out, at + 22, static_cast<std::uint16_t>(sample.data.size() / 2));
-    out[at + 24] = sample.finetune;
-    out[at + 25] = sample.volume;
-    PutWord(out, at + 26, static_cast<std::uint16_t>(sampleSlots == 15 ? sample.repeatWords * 2 : sample.repeatWords));
-    PutWord(out, at + 28, sample.replenWords);
+std::vector<std::uint8_t> ModuleWriter::Build(target::sound::ModFileLayout layout, const std::string& tag) const {
+  target::sound::ModFile file;
+  file.layout = layout;
+  file.title = "test module";
+  file.tag = tag;
+  file.orders = orders_;
+  file.restart = restart_;
+  for (const TestSample& s : samples_) {
+    target::sound::ModFileSample f;
+    f.data = s.data;
+    f.finetune = s.finetune;
+    f.volume = s.volume;
+    f.loopStartWords = s.repeatWords;
+    f.loopLengthWords = s.replenWords;
+    file.samples.push_back(std::move(f));
   }
-  out[songAt] = static_cast<std::uint8_t>(orders_.size());
-  out[songAt + 1] = restart_;
-  std::copy(orders_.begin(), orders_.end(), out.begin() + static_cast<std::ptrdiff_t>(songAt + 2));
-  std::copy(tag.begin(), tag.end(), out.begin() + static_cast<std::ptrdiff_t>(songAt + 130));
+  // The slots no test filled stay all zero (no loop length either), as some trackers leave them.
+  const std::size_t slots = layout == target::sound::ModFileLayout::k15Samples ? 15 : target::sound::kMaxSamples;
+  if (file.samples.size() < slots) {
+    target::sound::ModFileSample unused;
+    unused.volume = 0;
+    unused.loopLengthWords = 0;
+    file.samples.resize(slots, unused);
+  }
+  int patterns = *std::max_element(orders_.begin(), orders_.end()) + 1;
+  for (const auto& [where, cell] : cells_) patterns = std::max(patterns, std::get<0>(where) + 1);
+  file.patterns.resize(static_cast<std::size_t>(patterns));
   for (const auto& [where, cell] : cells_) {
     const auto [pattern, row, channel] = where;
-    const std::size_t at = headerBytes + static_cast<std::size_t>(pattern) * 1024 +
-                           static_cast<std::size_t>(row) * 16 + static_cast<std::size_t>(channel) * 4;
-    out[at] = static_cast<std::uint8_t>((cell.sample & 0xF0) | (cell.period >> 8));
-    out[at + 1] = static_cast<std::uint8_t>(cell.period);
-    out[at + 2] = static_cast<std::uint8_t>((cell.sample & 0x0F) << 4 | cell.effect);
-    out[at + 3] = cell.param;
+    if (row < 0 || row >= target::sound::kRowsPerPattern || channel < 0 || channel >= target::sound::kChannels)
+      throw std::out_of_range("no such cell in a pattern");
+    file.patterns.at(static_cast<std::size_t>(pattern))[static_cast<std::size_t>(row * target::sound::kChannels + channel)] =
+        {cell.period, cell.sample, cell.effect, cell.param};
   }
-  for (const TestSample& sample : samples_)
-    for (std::int8_t b : sample.data) out.push_back(static_cast<std::uint8_t>(b));
-  return out;
+  return target::sound::WriteModFile(file);
+}
+
+std::vector<std::uint8_t> SteadyToneModule() {
+  ModuleWriter writer;
+  const int tone = writer.AddSample(LoopedSquare(16, 100, 4));
+  writer.Set(0, 0, 0, {kPeriodC2, static_cast<std::uint8_t>(tone), 0, 0});
+  return writer.Bytes();
 }
 
 }  // namespace sound_test

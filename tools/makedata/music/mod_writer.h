@@ -1,5 +1,5 @@
-// A 4-channel, 31-sample module in the M.K. layout: the in-memory form the composition builds
-// and the writer that lays it out byte by byte.
+// A 4-channel, 31-sample module in the M.K. layout: the in-memory form the composition builds,
+// in notes and bytes, and its file through the sound library's module writer.
 #pragma once
 
 #include <array>
@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "target/sound/module_writer.h"
+
 namespace music {
 
-inline constexpr int kChannels = 4;
-inline constexpr int kRowsPerPattern = 64;
-inline constexpr int kSampleSlots = 31;
-inline constexpr int kOrderSlots = 128;
-inline constexpr int kHeaderBytes = 1084;   // title, sample records, order list, tag
-inline constexpr int kPatternBytes = kRowsPerPattern * kChannels * 4;
-inline constexpr int kNotes = 36;           // C-1 .. B-3
-
-// The period of each of the 36 notes at finetune 0, C-1 first.
-extern const std::array<std::uint16_t, kNotes> kNotePeriods;
+inline constexpr int kChannels = target::sound::kChannels;
+inline constexpr int kRowsPerPattern = target::sound::kRowsPerPattern;
+inline constexpr int kSampleSlots = target::sound::kMaxSamples;
+inline constexpr int kNotes = target::sound::kNotesPerFinetune;  // C-1 .. B-3
 
 struct ModSample {
   std::string name;                // up to 22 characters
@@ -48,7 +44,9 @@ struct ModSong {
   std::vector<std::uint8_t> orders;        // 1..128 pattern numbers
 };
 
-// The module file. Throws std::invalid_argument for a song that cannot be written as M.K.
+// The module file, notes at their finetune-0 periods. Throws std::invalid_argument for a song
+// that is not a plain M.K. module every player reads alike: besides what the file cannot hold,
+// a sample that is odd, loops past its end or is louder than 64, or a pattern the orders skip.
 std::vector<std::uint8_t> WriteModule(const ModSong& song);
 
 }  // namespace music
