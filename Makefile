@@ -13,7 +13,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
 TEST_PACKAGES := clang xvfb xauth xdotool libopenmpt-dev openmpt123 libxmp-dev ffmpeg ri-li-data
 
-.PHONY: run test build deps test-deps fuzz tsan bench clean
+.PHONY: run test build program deps test-deps fuzz tsan bench clean
 
 deps:
 	@scripts/install-packages $(PACKAGES)
@@ -24,11 +24,18 @@ test-deps:
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
+# Everything of the release build: the program, the data set, the tools, the benchmarks and
+# the ThreadSanitizer programs (make test and make bench need them, make run does not).
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/xmas93 --dir $(BUILD)/data $(ARGS)
+program: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target xmas93 dataset
+
+# Closing the window ends xmas93 with 255, a viewer's normal way out: make stays quiet about
+# it and reports every other failure.
+run: program
+	@$(BUILD)/xmas93 --dir $(BUILD)/data $(ARGS); code=$$?; [ $$code -eq 0 ] || [ $$code -eq 255 ] || exit $$code
 
 $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DXMAS93_SANITIZE=ON \
