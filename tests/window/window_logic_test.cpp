@@ -1,10 +1,13 @@
-// The window front end's parts that need no display: the 4:3 fit and prescale, the wall-clock
-// pacer, the key events handed between threads, the SDL key translation and the numbered
-// screenshots.
+// The window front end's parts that need no display: the choice of SDL's drivers, the 4:3 fit
+// and prescale, the wall-clock pacer, the key events handed between threads, the SDL key
+// translation and the numbered screenshots.
 #ifdef XMAS93_HAVE_WINDOW
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "display/display.h"
 #include "support/test_machine.h"
@@ -12,6 +15,7 @@
 #include "target/window/aspect_fit.h"
 #include "target/window/input_link.h"
 #include "target/window/screenshot.h"
+#include "target/window/sdl_drivers.h"
 #include "target/window/sdl_keys.h"
 #include "target/window/wall_pacer.h"
 #include "target/window/window_host.h"
@@ -20,6 +24,38 @@ using namespace std::chrono_literals;
 using target::WallPacer;
 
 namespace {
+
+struct DriverCase {
+  const char* what;
+  std::map<std::string, std::string> environment;
+  std::vector<std::string> drivers;
+};
+
+TEST(VideoDrivers, OnlyDriversWithADisplayToReachAreTriedAndTheViewersChoiceFirst) {
+  const DriverCase cases[] = {
+      {"nothing set: the console's DRM only", {}, {"KMSDRM"}},
+      {"an X display", {{"DISPLAY", ":0"}}, {"x11", "KMSDRM"}},
+      {"an empty DISPLAY counts as none", {{"DISPLAY", ""}}, {"KMSDRM"}},
+      {"Wayland by name", {{"WAYLAND_DISPLAY", "wayland-1"}}, {"wayland", "KMSDRM"}},
+      {"Wayland's default socket", {{"XDG_RUNTIME_DIR", "/run/user/1000"}}, {"wayland", "KMSDRM"}},
+      {"both: X first", {{"DISPLAY", ":1"}, {"WAYLAND_DISPLAY", "w"}}, {"x11", "wayland", "KMSDRM"}},
+      {"the viewer's driver alone", {{"SDL_VIDEODRIVER", "wayland"}, {"DISPLAY", ":0"}}, {"wayland"}},
+      {"even one that shows nothing", {{"SDL_VIDEODRIVER", "dummy"}}, {"dummy"}},
+  };
+  for (const DriverCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto env = [&](const char* name) -> const char* {
+      const auto it = c.environment.find(name);
+      return it == c.environment.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(target::VideoDriversToTry(env), c.drivers);
+  }
+}
+
+TEST(VideoDrivers, DriversThatDrawNowhereDoNotCountAsAWindow) {
+  for (const char* name : {"x11", "wayland", "KMSDRM", "kmsdrm", "X11"}) EXPECT_TRUE(target::ShowsAWindow(name)) << name;
+  for (const char* name : {"offscreen", "dummy", "evdev", "", "x1", "x111"}) EXPECT_FALSE(target::ShowsAWindow(name)) << name;
+}
 
 struct FitCase {
   int width, height;
@@ -155,10 +191,73 @@ TEST(WindowHost, EachRetracePublishesItsFrameAndKeysHeldAreReleasedOnFocusLoss) 
   SDL_KeyboardEvent down{};
   down.keysym.scancode = SDL_SCANCODE_A;
   keys.KeyDown(down);
-  keys.FocusLost();
   machine.Advance(1000);
+  EXPECT_TRUE(machine.keyboard().isDown(0x1E));
+  keys.FocusLost();
+  machine.Advance(target::WindowHost::kTapHoldNs);  // a focus lost at once is a quick tap
   EXPECT_FALSE(machine.keyboard().isDown(0x1E));
   EXPECT_EQ(machine.keyboard().port60(), 0x9E);
+}
+
+// What a scene that polls the controller once a frame (as the main scene does for ESC) reads
+// in each of its frames, for keys that the window's main thread queued all at once.
+std::vector<int> PortReadsOnePerFrame(const std::vector<target::KeyEvent>& events, int frames) {
+  target::InputLink link;
+  target::FrameMailbox mailbox;
+  FakeClock clock;
+  target::WindowHost host(link, mailbox, WallPacer(clock.Hooks()));
+  target::Machine machine({}, host);
+  target::MachineInstallation installed(machine);
+  WaitRetrace();
+  WaitMilliseconds(5);  // the keys come in the middle of a frame
+  for (const auto& e : events) link.Push(e);
+  std::vector<int> reads;
+  for (int i = 0; i < frames; ++i) {
+    WaitRetrace();
+    WaitMilliseconds(1);  // the frame's work before the poll
+    const int code = LastScanCode();
+    if (reads.empty() || reads.back() != code) reads.push_back(code);
+  }
+  return reads;
+}
+
+target::KeyEvent Press(std::uint8_t code) { return {target::KeyEvent::Kind::kPress, code, false, {}}; }
+target::KeyEvent Release(std::uint8_t code) { return {target::KeyEvent::Kind::kRelease, code, false, {}}; }
+
+TEST(WindowHost, AQuickTapStaysDownForAFrameSoAOncePerFramePollSeesIt) {
+  const struct {
+    const char* what;
+    std::vector<target::KeyEvent> events;
+    std::vector<int> reads;  // the port's successive values as the frames read them
+  } kCases[] = {
+      {"a tap of ESC", {Press(0x01), Release(0x01)}, {0x01, 0x81}},
+      {"two taps: each seen, in order", {Press(0x01), Release(0x01), Press(0x1E), Release(0x1E)},
+       {0x01, 0x1E, 0x9E}},
+      {"a press alone stays down", {Press(0x39)}, {0x39}},
+      {"focus lost right after a press", {Press(0x01), {target::KeyEvent::Kind::kReleaseAll, 0, false, {}}},
+       {0x01, 0x81}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(PortReadsOnePerFrame(c.events, 8), c.reads);
+  }
+}
+
+TEST(WindowHost, AReleaseLaterThanAFrameAfterItsPressIsNotHeld) {
+  target::InputLink link;
+  target::FrameMailbox mailbox;
+  FakeClock clock;
+  target::WindowHost host(link, mailbox, WallPacer(clock.Hooks()));
+  target::Machine machine({}, host);
+  target::MachineInstallation installed(machine);
+  link.Push(Press(0x01));
+  machine.Advance(target::kNanosecondsPerMicrosecond);
+  ASSERT_EQ(machine.keyboard().port60(), 0x01);
+  machine.Advance(target::WindowHost::kTapHoldNs);
+  link.Push(Release(0x01));
+  machine.Advance(target::kNanosecondsPerMicrosecond);
+  EXPECT_EQ(machine.keyboard().port60(), 0x81);
+  EXPECT_FALSE(machine.keyboard().isDown(0x01));
 }
 
 // A pass of busy work (the snowfall's random steps) or a loop polling the keyboard: the host

@@ -1,9 +1,11 @@
-// The real program in a window, on a virtual X display: it starts, shows the device menu (seen
-// through its own screenshots), and closing it ends the program with 255.
+// The real program in a window, on a virtual X display without a window manager: it starts,
+// shows the device menu (seen through its own screenshots), and closing it ends the program
+// with 255; and the program without any display.
 #ifdef XMAS93_HAVE_WINDOW
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +19,7 @@ namespace {
 const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/xmas93";
 const std::string kData = std::string(XMAS93_BINARY_DIR) + "/data";
 const std::string kScript = std::string(XMAS93_SOURCE_DIR) + "/tests/window/show_menu_in_window.sh";
+const std::string kSessionScript = std::string(XMAS93_SOURCE_DIR) + "/tests/window/window_session.sh";
 
 std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -60,15 +63,59 @@ TEST(WindowUnderXvfb, ProgramStartsShowsTheMenuAndClosingEndsWith255) {
 }
 
 TEST(WindowWithoutDisplay, RefusesInOneLineThatSuggestsHeadlessWithCode69) {
+  // SDL on its own falls back to drivers that draw nowhere; a viewer may also ask for one.
+  const char* const kEnvironments[] = {"", "SDL_VIDEODRIVER=x11", "SDL_VIDEODRIVER=offscreen",
+                                       "SDL_VIDEODRIVER=dummy", "XDG_RUNTIME_DIR=/nonexistent"};
+  for (const char* environment : kEnvironments) {
+    SCOPED_TRACE(environment);
+    TempDir dir;
+    // The time limit turns a run that shows nothing into a failure instead of a hang.
+    const std::string command = "cd '" + dir.path().string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR " + environment +
+                                " timeout 20 '" + kBinary + "' > stdout.txt 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 69);
+    const std::string err = ReadText(dir.path() / "stderr.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  }
+}
+
+// One scenario of window_session.sh in a fresh directory with its own copy of the data set
+// (a show that gets past the menu writes its temporary files there).
+struct Session {
   TempDir dir;
-  const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 '" +
-                              kBinary + "' > stdout.txt 2> stderr.txt";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 69);
-  const std::string err = ReadText(dir.path() / "stderr.txt");
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  std::string out, err, exitCode;
+  explicit Session(const std::string& scenario) {
+    std::filesystem::copy(kData, dir.path() / "data");
+    const std::string command = "xvfb-run -a -s '-screen 0 1600x1200x24' '" + kSessionScript + "' " + scenario +
+                                " '" + kBinary + "' '" + (dir.path() / "data").string() + "' '" +
+                                dir.path().string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    out = ReadText(dir.path() / "stdout.txt");
+    err = ReadText(dir.path() / "stderr.txt");
+    exitCode = ReadText(dir.path() / "exit_code.txt");
+  }
+};
+
+TEST(WindowUnderXvfb, WithoutASoundCardOneLineSaysTheShowRunsSilently) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";
+  const Session run("alsa");
+  EXPECT_EQ(run.exitCode, "255\n") << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find("runs silently"), std::string::npos) << run.err;
+}
+
+// However the window goes and whatever the show is doing, the program ends as a break does.
+TEST(WindowUnderXvfb, ClosingEndsWith255WhenTheWindowIsDestroyedOrTheShowIsStuck) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";
+  for (const char* scenario : {"windowclose", "blocked"}) {
+    SCOPED_TRACE(scenario);
+    const Session run(scenario);
+    EXPECT_EQ(run.exitCode, "255\n") << run.err;
+    EXPECT_EQ(run.err, "");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "target/kit/kit.h"
+#include "target/window/sdl_drivers.h"
 
 namespace target {
 namespace {
@@ -15,8 +16,9 @@ constexpr int kBufferFrames = kHostAudioRate / 50;  // 20 ms
 }  // namespace
 
 AudioOutput::AudioOutput(SoundKit& kit, Tap tap) : kit_(kit), tap_(std::move(tap)) {
+  SilenceAlsaDiagnostics();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "xmas93: no audio device (%s); running silently\n", SDL_GetError());
+    std::fprintf(stderr, "xmas93: no audio device (%s); the show runs silently\n", SDL_GetError());
     return;
   }
   SDL_AudioSpec wanted{};
@@ -30,7 +32,7 @@ AudioOutput::AudioOutput(SoundKit& kit, Tap tap) : kit_(kit), tap_(std::move(tap
   // No changes allowed: SDL converts to whatever the device wants.
   device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (device_ == 0) {
-    std::fprintf(stderr, "xmas93: no audio device (%s); running silently\n", SDL_GetError());
+    std::fprintf(stderr, "xmas93: no audio device (%s); the show runs silently\n", SDL_GetError());
     return;
   }
   SDL_PauseAudioDevice(device_, 0);

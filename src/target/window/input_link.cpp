@@ -51,6 +51,15 @@ bool InputLink::DeliverTo(Keyboard& keyboard) {
   return true;
 }
 
+bool InputLink::TakeInto(std::deque<KeyEvent>& out) {
+  if (!pending_.load()) return false;
+  const std::lock_guard lock(mutex_);
+  out.insert(out.end(), events_.begin(), events_.end());
+  events_.clear();
+  pending_.store(false);
+  return true;
+}
+
 void InputLink::SleepUntil(std::chrono::steady_clock::time_point when) {
   std::unique_lock lock(mutex_);
   wake_.wait_until(lock, when, [this] { return quit_.load() || !events_.empty(); });

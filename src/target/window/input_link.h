@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -36,6 +37,8 @@ class InputLink {
 
   // Applies every queued event to the keyboard; true when there were any.
   bool DeliverTo(Keyboard& keyboard);
+  // Moves every queued event to the end of `out`; true when there were any.
+  bool TakeInto(std::deque<KeyEvent>& out);
   // Sleeps until `when`, or less when an event or the quit request arrives.
   void SleepUntil(std::chrono::steady_clock::time_point when);
 

@@ -16,7 +16,20 @@ WindowHost::WindowHost(InputLink& input, FrameMailbox& frames, WallPacer pacer)
 
 void WindowHost::DeliverAndCheckQuit(Machine& machine) {
   if (input_.quitRequested()) throw ProgramExit{255};
-  input_.DeliverTo(machine.keyboard());
+  if (input_.TakeInto(queue_) || !queue_.empty()) Deliver(machine);
+}
+
+void WindowHost::Deliver(Machine& machine) {
+  const Nanoseconds now = machine.nowNs();
+  while (!queue_.empty()) {
+    const KeyEvent& e = queue_.front();
+    const std::uint8_t key = e.makeCode & 0x7F;
+    if (e.kind == KeyEvent::Kind::kRelease && now < pressedAt_[key] + kTapHoldNs) return;
+    if (e.kind == KeyEvent::Kind::kReleaseAll && now < lastPressAt_ + kTapHoldNs) return;
+    if (e.kind == KeyEvent::Kind::kPress) pressedAt_[key] = lastPressAt_ = now;
+    ApplyKeyEvent(e, machine.keyboard());
+    queue_.pop_front();
+  }
 }
 
 void WindowHost::OnRetrace(Machine& machine) {

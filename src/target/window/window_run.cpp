@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -15,8 +17,10 @@
 #include "target/window/audio_output.h"
 #include "target/window/frame_presenter.h"
 #include "target/window/screenshot.h"
+#include "target/window/sdl_drivers.h"
 #include "target/window/sdl_keys.h"
 #include "target/window/window_host.h"
+#include "target/window/x11_window.h"
 
 namespace target {
 namespace {
@@ -29,11 +33,56 @@ constexpr int kScaleUnitWidth = 320, kScaleUnitHeight = 240;  // --scale N: N ti
   return kExitNoDisplay;
 }
 
+constexpr int kExitClosed = 255;  // as a break request
+// How long a closed window waits for the show to notice: its next call into the machine comes
+// within a frame or so, unless the thread is blocked in the host.
+constexpr auto kShowEndGrace = std::chrono::seconds(1);
+
+bool WaitUntil(const std::atomic<bool>& flag, std::chrono::steady_clock::duration limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!flag.load()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+const char* Environment(const char* name) { return std::getenv(name); }
+
+// Starts SDL's video on the first driver that shows a window, or says in one line why none does.
+bool InitVideo() {
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "xmas93: cannot start SDL (%s)\n", SDL_GetError());
+    return false;
+  }
+  std::string lastError;
+  for (const std::string& driver : VideoDriversToTry(Environment)) {
+    // A hint of the viewer's own (the environment variable) outranks this one.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      lastError = SDL_GetError();
+      continue;
+    }
+    if (ShowsAWindow(SDL_GetCurrentVideoDriver())) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  std::fprintf(stderr, "xmas93: no display available (%s); try --headless\n",
+               NoDisplayReason(Environment, lastError).c_str());
+  SDL_Quit();
+  return false;
+}
+
 // Owns SDL's window, renderer and the subsystems for one run.
 struct SdlSession {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   ~SdlSession() {
+    if (WindowLost()) {
+      // SDL's teardown would make requests about the window that is gone after putting Xlib's
+      // fatal error handler back; the program ends now, and the connection with it.
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
@@ -85,6 +134,10 @@ bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>&
     if (SDL_WaitEventTimeout(&e, 100)) {
       Handle(e);
       while (SDL_PollEvent(&e)) Handle(e);
+    }
+    if (WindowLost()) {  // destroyed from outside: as good as closed, and nothing to draw on
+      closed_ = true;
+      break;
     }
     if (!ended_ && showEnded.load()) {
       ended_ = true;
@@ -200,11 +253,7 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   const std::filesystem::path startDir = std::filesystem::current_path(ec);
 
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    const int code = NoDisplay("video");
-    SDL_Quit();
-    return code;
-  }
+  if (!InitVideo()) return kExitNoDisplay;
   SdlSession sdl;
   const int width = options.scale > 0 ? options.scale * kScaleUnitWidth : kDefaultWidth;
   const int height = options.scale > 0 ? options.scale * kScaleUnitHeight : kDefaultHeight;
@@ -216,6 +265,7 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
   if (!sdl.renderer) return NoDisplay("renderer");
+  WatchForWindowLoss(sdl.window);
   SDL_StartTextInput();
 
   const Uint32 firstEvent = SDL_RegisterEvents(2);
@@ -260,7 +310,18 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   });
 
   WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height, recorder, machine.kit());
-  if (loop.Run(showEnded, exitCode)) input.RequestQuit();  // closed mid-show: end it like a break
+  if (loop.Run(showEnded, exitCode)) {
+    input.RequestQuit();  // closed mid-show: end it like a break
+    if (!WaitUntil(showEnded, kShowEndGrace)) {
+      // The show's thread is stuck in the host (a write to a pipe nobody reads, say) and will
+      // not see the request: end without it. Whatever that thread owns (the trace, the kit)
+      // may be mid-call and is left alone, so no destructor or stdio flush may run either.
+      audio.Close();
+      recorder.Stop();
+      recorder.WaitUntilFinished();
+      std::_Exit(kExitClosed);
+    }
+  }
   showThread.join();
 
   audio.Close();
