@@ -1,5 +1,7 @@
-// BIOS-style teletype on the 80x25 text screen: current attribute, cursor, CR/LF/BS/BEL,
-// scrolling at the bottom. Each finished line is also handed to a mirror (headless stdout).
+// BIOS-style teletype: current attribute, cursor, CR/LF/BS/BEL, scrolling at the bottom. On
+// the 80x25 text screen it writes character cells; in mode 13h it draws 8x8 glyphs on 40x25
+// cells of the picture, as the video BIOS does, so a report written there is seen. Each
+// finished line is also handed to a mirror (headless stdout).
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,7 @@ class Console {
  public:
   explicit Console(Vga& vga) : vga_(vga) {}
 
-  void Clear();  // blanks in the current attribute; cursor top left
+  void Clear();  // the text screen: blanks in the current attribute; cursor top left
   void SetForeground(std::uint8_t colour) { attribute_ = (attribute_ & 0x70) | (colour & 0x0F); }
   void Put(char ch);
   void Write(std::string_view text) {
@@ -25,9 +27,10 @@ class Console {
   void Home() { row_ = column_ = 0; }
 
   std::uint8_t attribute() const { return attribute_; }
+  int columns() const;  // 80 on the text screen, 40 on the graphics screen
   int row() const { return row_; }
   int column() const { return column_; }
-  // The text of one screen row without trailing blanks.
+  // The text of one row of the text screen without trailing blanks.
   std::string RowText(int row) const;
   // Characters written since the last line end (what the mirror has not seen yet).
   const std::string& pendingLine() const { return line_; }
@@ -40,6 +43,7 @@ class Console {
 
  private:
   void LineFeed();
+  void DrawGlyph(unsigned char ch);  // at the cursor, on the graphics screen
 
   Vga& vga_;
   std::uint8_t attribute_ = 0x07;  // light grey on black, blink bit clear

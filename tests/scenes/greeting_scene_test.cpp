@@ -70,7 +70,15 @@ TEST(GreetingScene, TheWipeCoversTheFirstPictureInColour15BeforeTheSecondIsRead)
     SetGraphicsMode();
     GreetingScene();
   }), 2);
-  for (int i = 0; i <= 64320; ++i) ASSERT_EQ(FrameBuffer[i], 15) << i;
+  // The runtime error's report is written over the top of the picture: 31 cells of 8x8 in
+  // light grey on black. The rest of the wipe is all colour 15.
+  constexpr int kReportWidth = 31 * 8;
+  for (int i = 0; i <= 64320; ++i) {
+    if (i < 8 * 320 && i % 320 < kReportWidth)
+      ASSERT_TRUE(FrameBuffer[i] == 7 || FrameBuffer[i] == 0) << i;
+    else
+      ASSERT_EQ(FrameBuffer[i], 15) << i;
+  }
   EXPECT_EQ(FrameBuffer[64321], 0);
   const auto second = PaletteFile(2);
   EXPECT_TRUE(std::equal(second.begin(), second.end(), WorkPalette));
