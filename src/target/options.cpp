@@ -213,7 +213,8 @@ Headless input and output:
   --script FILE             timed input, one action a line: SECONDS ACTION [ARG]
                             actions: type TEXT, press KEY, release KEY, tap KEY, break,
                             quit, shot FILE.png
-  --shot SECONDS:FILE.png   save the frame current at that emulated time (repeatable)
+  --shot SECONDS:FILE.png   save the frame current at that emulated time (repeatable);
+                            at or after the end of the run: its last screen
   --trace FILE              one line per call of the show into the machine
   --wav FILE                what a listener hears, 48 kHz 16-bit stereo
   --video FILE              the display as a video (.y4m; .mkv and .mp4 through ffmpeg)
