@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "kit/wav_reading.h"
+#include "modrender/background_writer.h"
 #include "modrender/render.h"
 #include "modrender/wav_file.h"
 #include "sound/module_writer.h"
@@ -148,6 +149,49 @@ TEST(ModrenderWav, MoreSamplesThanOpenedForAreRefused) {
   EXPECT_TRUE(wav.Write(samples.data(), 4, &error));
   EXPECT_FALSE(wav.Write(samples.data(), 1, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// The writing thread takes the two buffers in turn: each piece lands in the file once, in
+// order, although the next one is being filled while it is written.
+TEST(ModrenderBackgroundWriter, PiecesLandInOrderWhileTheNextIsFilled) {
+  TempDir dir;
+  const std::string path = (dir.path() / "out.wav").string();
+  modrender::WavFile wav;
+  std::string error;
+  ASSERT_TRUE(wav.Open(path, 2, 44100, 1 << 24, &error)) << error;
+  std::vector<std::int16_t> expected;
+  {
+    modrender::BackgroundWriter writer(wav, 4096);
+    for (int piece = 0; piece < 300; ++piece) {
+      const std::size_t count = 2 * static_cast<std::size_t>(1 + piece * 7 % 2048);
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<std::int16_t>(piece * 101 + static_cast<int>(i));
+        writer.buffer()[i] = v;
+        expected.push_back(v);
+      }
+      ASSERT_TRUE(writer.Submit(count, &error)) << error;
+    }
+    ASSERT_TRUE(writer.Finish(&error)) << error;
+  }
+  ASSERT_TRUE(wav.Close(&error)) << error;
+  const auto read = kit_testing::ReadWavFile(path);
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->samples, expected);
+}
+
+TEST(ModrenderBackgroundWriter, AFailedWriteIsReportedAndEndsTheWriting) {
+  modrender::WavFile wav;
+  std::string error;
+  ASSERT_TRUE(wav.Open("/dev/full", 2, 44100, 1 << 30, &error)) << error;
+  modrender::BackgroundWriter writer(wav, 65536);
+  bool submitted = true;
+  for (int piece = 0; piece < 100 && submitted; ++piece) {
+    std::fill_n(writer.buffer(), 65536, std::int16_t{5});
+    submitted = writer.Submit(65536, &error);
+  }
+  EXPECT_FALSE(submitted && writer.Finish(&error));
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  EXPECT_FALSE(writer.Finish(&error));
 }
 
 // Whatever pieces a caller asks for, the render is the same: the song's end is found on the

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "modrender/background_writer.h"
 #include "modrender/render.h"
 #include "modrender/wav_file.h"
 
@@ -255,17 +256,18 @@ int Run(int argc, char** argv) {
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
   Progress progress(renderer, module->songLength(), outPath);
-  std::vector<std::int16_t> piece(kPieceFrames * static_cast<std::size_t>(renderer.channels()));
+  const auto channels = static_cast<std::size_t>(renderer.channels());
+  modrender::BackgroundWriter writer(wav, kPieceFrames * channels);
+  bool written = true;
   for (;;) {
-    const std::size_t frames = renderer.Next(piece.data(), kPieceFrames);
+    const std::size_t frames = renderer.Next(writer.buffer(), kPieceFrames);
     if (frames == 0 || gInterrupted) break;
-    if (!wav.Write(piece.data(), frames * static_cast<std::size_t>(renderer.channels()), &error)) {
-      RemovePartial(outPath);
-      return Fail(kExitCannotWrite, "cannot write " + outPath + ": " + error + " (the partial file is removed)");
-    }
+    written = writer.Submit(frames * channels, &error);
+    if (!written) break;
     progress.Update(false);
   }
-  if (!wav.Close(&error)) {
+  if (written) written = writer.Finish(&error);
+  if (!written || !wav.Close(&error)) {
     RemovePartial(outPath);
     return Fail(kExitCannotWrite, "cannot write " + outPath + ": " + error + " (the partial file is removed)");
   }
