@@ -4,14 +4,14 @@
 #include <unistd.h>
 
 #include "control/settings.h"
-#include "kit/mod_builder.h"
 #include "music/music_start.h"
+#include "sound/module_writer.h"
 #include "support/test_machine.h"
 #include "target/kit/kit.h"
 
 namespace {
 
-using kit_testing::SteadyToneModule;
+using sound_test::SteadyToneModule;
 using testing_support::TestMachine;
 
 constexpr std::uint16_t kLpt1 = 1;
@@ -20,11 +20,11 @@ std::vector<std::uint8_t> Text(const std::string& s) { return {s.begin(), s.end(
 
 // A module whose one sample is `bytes` long: its memory need is at least that.
 std::vector<std::uint8_t> ModuleWithSampleOf(std::size_t bytes) {
-  kit_testing::ModBuilder mod;
-  kit_testing::ModSample big;
+  sound_test::ModuleWriter mod;
+  sound_test::TestSample big;
   big.data.assign(bytes, 20);
   const int n = mod.AddSample(big);
-  mod.Cell(0, 0, 0) = {static_cast<std::uint8_t>(n), kit_testing::kPeriodC2, 0, 0};
+  mod.Set(0, 0, 0, {sound_test::kPeriodC2, static_cast<std::uint8_t>(n), 0, 0});
   return mod.Bytes();
 }
 
