@@ -7,8 +7,8 @@
 #   blocked      the show's thread stuck in a write to a FIFO nobody reads (the trace), then
 #                the window closed
 #   fullscreen   Alt+Enter, then the whole screen grabbed into screen.png
-#   whim         the secret part to its end (keys at 3 s and 45 s), then the window grabbed
-#                into screen.png
+#   whim         the secret part to its end (silence at 8000 Hz, keys at 3 s and 45 s), then
+#                the whole screen grabbed into screen.png
 scenario=$1 binary=$2 data=$3 work=$4
 cd "$work" || exit 2
 # In a sanitizer build, the D-Bus and X libraries SDL loads keep a few allocations until the
@@ -32,6 +32,7 @@ time.sleep(600)' & reader=$! fill=4
     args+=(--trace trace.fifo) ;;
   whim) args+=(whim) ;;
 esac
+start=$(date +%s)
 "$binary" "${args[@]}" > stdout.txt 2> stderr.txt &
 pid=$!
 finish() {  # waits at most 20 s for the program to end by itself, then kills it
@@ -64,10 +65,10 @@ case $scenario in
     grab screen.png
     kill -TERM $pid ;;
   whim)
-    start=$(date +%s)
     at() { while [ $(( $(date +%s) - start )) -lt $1 ]; do sleep 0.2; done; }
-    at 3; xdotool key Return
-    at 45; xdotool key Return
+    xdotool type p; sleep 0.3; xdotool type 8000; xdotool key Return
+    at 3; xdotool key a
+    at 45; xdotool key a
     for i in $(seq 1 600); do
       xdotool search --name "ended with exit code" > /dev/null && break
       sleep 0.1

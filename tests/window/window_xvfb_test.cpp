@@ -41,8 +41,9 @@ bool RowHasText(const testing_support::RgbImage& image, int row) {
 TEST(WindowUnderXvfb, ProgramStartsShowsTheMenuAndClosingEndsWith255) {
   if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";
   TempDir dir;
+  std::filesystem::copy(kData, dir.path() / "data");  // the show runs on a copy, never on the build's
   const std::string command = "xvfb-run -a -s '-screen 0 1600x1200x24' '" + kScript + "' '" + kBinary + "' '" +
-                              kData + "' '" + dir.path().string() + "'";
+                              (dir.path() / "data").string() + "' '" + dir.path().string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   EXPECT_EQ(ReadText(dir.path() / "exit_code.txt"), "255\n") << ReadText(dir.path() / "stderr.txt");
   const std::string out = ReadText(dir.path() / "stdout.txt");
@@ -116,6 +117,34 @@ TEST(WindowUnderXvfb, ClosingEndsWith255WhenTheWindowIsDestroyedOrTheShowIsStuck
     EXPECT_EQ(run.exitCode, "255\n") << run.err;
     EXPECT_EQ(run.err, "");
   }
+}
+
+// The secret part ends some 14 ms after its switch to text mode, before the next retrace; the
+// window keeps showing its closing lines (what the display scanned out last), not the green
+// wipe before them.
+TEST(WindowUnderXvfb, TheWindowKeepsTheSecretPartsClosingLinesAfterTheEnd) {
+  if (!Have("xvfb-run") || !Have("xdotool") || !Have("ffmpeg"))
+    GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg (make test installs them)";
+  const Session run("whim");
+  EXPECT_EQ(run.exitCode, "0\n") << run.err;
+  const auto screen = testing_support::ReadPng((run.dir.path() / "screen.png").string());
+  ASSERT_TRUE(screen);
+  // The 1280x960 window in the middle of the 1600x1200 screen; text rows of 960 / 25 lines.
+  const int left = 160, top = 120;
+  const auto greyInRow = [&](int textRow, int fromColumn) {
+    int grey = 0;
+    for (int y = top + textRow * 960 / 25; y < top + (textRow + 1) * 960 / 25; ++y)
+      for (int x = left + fromColumn * 1280 / 80; x < left + 1280; ++x) {
+        const auto p = screen->At(x, y);
+        grey += p[0] > 150 && p[0] < 190 && p[1] == p[0] && p[2] == p[0];
+      }
+    return grey;
+  };
+  EXPECT_GT(greyInRow(0, 40), 50);  // beyond "  Wasn'", the first line's half
+  EXPECT_GT(greyInRow(1, 40), 50);
+  EXPECT_GT(greyInRow(2, 40), 50);
+  // Nothing below them but the cursor in the first column, which blinks.
+  for (int row = 3; row < 25; ++row) EXPECT_EQ(greyInRow(row, 1), 0) << "row " << row;
 }
 
 }  // namespace

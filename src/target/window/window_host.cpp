@@ -41,6 +41,12 @@ void WindowHost::OnRetrace(Machine& machine) {
   if (recorder_) recorder_->OfferFrame(frame_);
 }
 
+void WindowHost::OnLastFrame(Machine& machine) {
+  // Shown until the window closes. Not offered to a recording: its frames are the retraces.
+  TakeFrame(machine, frame_);
+  frames_.Publish(frame_);
+}
+
 void WindowHost::OnTimeAdvanced(Machine& machine) {
   DeliverAndCheckQuit(machine);
   // Only the moment a frame is taken is worth a spin; what the show does between retraces is

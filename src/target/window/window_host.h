@@ -27,6 +27,7 @@ class WindowHost : public Host {
   WindowHost(InputLink& input, FrameMailbox& frames, WallPacer pacer);
 
   void OnRetrace(Machine& machine) override;
+  void OnLastFrame(Machine& machine) override;
   void OnTimeAdvanced(Machine& machine) override;
   void WaitForInput(Machine& machine) override;
   void OnKeyboardIdle(Machine& machine) override;

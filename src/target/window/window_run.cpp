@@ -304,6 +304,7 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
       std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
       code = kExitInternal;
     }
+    machine.ScanOutLastFrame();  // its last lines often come after the last retrace
     exitCode.store(code);
     showEnded.store(true);
     pushEvent(showEndedEvent);
