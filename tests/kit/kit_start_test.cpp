@@ -40,7 +40,8 @@ TEST(MusicStartResults, FileProblemsGiveOneAndAGoodModuleZero) {
       {"a text file named DATA3", "DATA3", Text("This is not music, just a letter to Santa.\r\n"), 1},
       {"an empty DATA3", "DATA3", {}, 1},
       {"a header cut short", "DATA3", {good.begin(), good.begin() + 600}, 1},
-      {"a header without its patterns", "DATA3", {good.begin(), good.begin() + 1084 + 100}, 1},
+      // A file cut short inside its patterns plays what it holds, as players take such files.
+      {"a header with its patterns cut short", "DATA3", {good.begin(), good.begin() + 1084 + 100}, 0},
       {"a good module", "DATA3", good, 0},
       {"a good module spelled in lower case", "data3", good, 0},
   };

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "sound/module_writer.h"
 #include "target/sound/mod_module.h"
@@ -24,7 +27,15 @@ ModuleWriter TwoSampleModule() {
 }
 
 TEST(ModuleParse, AcceptsEveryFourChannelTag) {
-  for (const std::string tag : {"M.K.", "M!K!", "4CHN", "FLT4", "N.T."}) {
+  struct Case {
+    const char* tag;
+    std::uint8_t finetune;  // of sample 2, whose byte holds 3
+  };
+  // "M&K!" and "FEST" count finetune upwards in half steps meaning flatter: 3 is -2.
+  const Case cases[] = {{"M.K.", 3}, {"M!K!", 3}, {"M&K!", 14}, {"FEST", 14}, {"FLT4", 3},
+                        {"EXO4", 3}, {"4CHN", 3}, {"N.T.", 3},  {"LARD", 3}, {"NSMS", 3}};
+  for (const Case& c : cases) {
+    const std::string tag = c.tag;
     SCOPED_TRACE(tag);
     const auto bytes = TwoSampleModule().Bytes(tag);
     std::string why;
@@ -39,7 +50,7 @@ TEST(ModuleParse, AcceptsEveryFourChannelTag) {
     EXPECT_EQ(note.sample, 2);
     EXPECT_EQ(note.effect, 0xC);
     EXPECT_EQ(note.param, 0x20);
-    EXPECT_EQ(module->sample(2).finetune, 3);
+    EXPECT_EQ(module->sample(2).finetune, c.finetune);
     EXPECT_EQ(module->sample(2).volume, 40);
     EXPECT_EQ(module->sample(2).offset, 32u);  // right after sample 1's 16 words
     EXPECT_EQ(module->sampleData().size(), 32u + 100u);
@@ -61,7 +72,13 @@ TEST(ModuleParse, ReadsFifteenSampleModulesWithByteLoopStarts) {
   const auto module = Module::Parse(bytes, &why);
   ASSERT_TRUE(module) << why;
   EXPECT_EQ(module->sampleCount(), 15);
-  EXPECT_EQ(module->sample(3).repeatWords, 4);
+  // Its loop starts 8 bytes in, and these trackers played a looped sample from there only: the
+  // sample begins at its loop and is as long as the loop.
+  EXPECT_EQ(module->sample(3).offset, 40u + 8u);
+  EXPECT_EQ(module->sample(3).lengthWords, 4);
+  EXPECT_EQ(module->sample(3).repeatWords, 0);
+  EXPECT_EQ(module->sample(3).replenWords, 4);
+  EXPECT_EQ(module->memoryBytes(), 3u * 1024u + 40u + 16u);  // loading takes the whole sample
   EXPECT_EQ(module->note(2, 5, 3).period, 428);
   // A finetune, which the format did not have, makes the untagged header implausible.
   auto tuned = writer.Bytes15();
@@ -78,7 +95,6 @@ TEST(ModuleParse, RejectsWhatIsNotAFourChannelModule) {
   std::vector<Case> cases;
   cases.push_back({"eight channels", TwoSampleModule().Bytes("8CHN")});
   cases.push_back({"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 1000)});
-  cases.push_back({"pattern data cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 1084 + 2000)});
   const std::string text = "This is a text file named like the module, not a module at all.\r\n";
   std::vector<std::uint8_t> textFile;
   for (int i = 0; i < 40; ++i) textFile.insert(textFile.end(), text.begin(), text.end());
@@ -95,13 +111,207 @@ TEST(ModuleParse, RejectsWhatIsNotAFourChannelModule) {
   }
 }
 
-TEST(ModuleParse, SampleDataCutShortKeepsWhatExists) {
-  const auto full = TwoSampleModule().Bytes();
-  const std::vector<std::uint8_t> cut(full.begin(), full.end() - 30);
-  const auto module = Module::Parse(cut);
-  ASSERT_TRUE(module);
-  EXPECT_EQ(module->sampleData().size(), 32u + 70u);
-  EXPECT_EQ(module->sample(2).lengthWords, 50);  // as declared
+TEST(ModuleParse, RefusesOtherChannelCountsNamingThem) {
+  const struct {
+    const char* tag;
+    const char* says;
+  } cases[] = {{"6CHN", "6-channel"}, {"8CHN", "8-channel"}, {"2CHN", "2-channel"}, {"16CH", "16-channel"},
+               {"32CN", "32-channel"}, {"FLT8", "8-channel"}, {"CD81", "8-channel"}, {"CD61", "6-channel"},
+               {"OKTA", "8-channel"},  {"TDZ3", "3-channel"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    std::string why;
+    EXPECT_FALSE(Module::Parse(TwoSampleModule().Bytes(c.tag), &why));
+    EXPECT_NE(why.find(c.says), std::string::npos) << why;
+    EXPECT_NE(why.find(c.tag), std::string::npos) << why;
+  }
+}
+
+// Sample headers as real files have them, each read as the reference player reads it.
+TEST(ModuleParse, SampleHeadersAsTrackersWroteThem) {
+  struct Case {
+    const char* what;
+    std::uint8_t finetuneByte, volumeByte;
+    std::uint16_t repeat, replen;  // as stored, sample 1 being 50 words long
+    std::uint8_t finetune, volume;
+    std::uint16_t repeatWords, replenWords;
+  };
+  const Case cases[] = {
+      {"plain", 5, 40, 10, 20, 5, 40, 10, 20},
+      {"finetune's high nibble set", 0x13, 64, 0, 1, 3, 64, 0, 1},
+      {"finetune's high nibble set, negative", 0xFB, 64, 0, 1, 11, 64, 0, 1},
+      {"volume 65", 0, 65, 0, 1, 0, 64, 0, 1},
+      {"volume 255", 0, 255, 0, 1, 0, 64, 0, 1},
+      {"loop start in bytes", 0, 64, 40, 30, 0, 64, 20, 30},
+      {"loop start in bytes, loop to the end", 0, 64, 60, 20, 0, 64, 30, 20},
+      {"loop start in bytes, odd", 0, 64, 49, 10, 0, 64, 24, 10},
+      {"loop end past the sample, in words or bytes", 0, 64, 20, 200, 0, 64, 20, 200},
+      {"loop start past the sample, in words or bytes", 0, 64, 120, 10, 0, 64, 120, 10},
+      {"loop exactly to the end", 0, 64, 25, 25, 0, 64, 25, 25},
+      {"no loop, loop start left behind", 0, 64, 10, 1, 0, 64, 0, 1},
+      {"no loop, loop length 0", 0, 64, 10, 0, 0, 64, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModuleWriter writer;
+    writer.AddSample(sound_test::OneShotRamp(50));
+    writer.AddSample(sound_test::OneShotRamp(50));
+    auto bytes = writer.Bytes();
+    bytes[20 + 24] = c.finetuneByte;
+    bytes[20 + 25] = c.volumeByte;
+    bytes[20 + 26] = static_cast<std::uint8_t>(c.repeat >> 8);
+    bytes[20 + 27] = static_cast<std::uint8_t>(c.repeat);
+    bytes[20 + 28] = static_cast<std::uint8_t>(c.replen >> 8);
+    bytes[20 + 29] = static_cast<std::uint8_t>(c.replen);
+    std::string why;
+    const auto module = Module::Parse(bytes, &why);
+    ASSERT_TRUE(module) << why;
+    const auto& s = module->sample(1);
+    EXPECT_EQ(s.finetune, c.finetune);
+    EXPECT_EQ(s.volume, c.volume);
+    EXPECT_EQ(s.repeatWords, c.repeatWords);
+    EXPECT_EQ(s.replenWords, c.replenWords);
+    EXPECT_EQ(s.lengthWords, 50);
+    // A loop past its sample reads on into the next (here sample 2, 100 bytes on), past the
+    // last one into silence; the block always reaches the furthest loop end.
+    const std::size_t loopEnd = c.replenWords > 1 ? 2u * (c.repeatWords + c.replenWords) : 0;
+    ASSERT_EQ(module->sampleData().size(), std::max<std::size_t>(200, loopEnd));
+    for (std::size_t i = 0; i < 200; ++i)
+      ASSERT_EQ(module->sampleData()[i], static_cast<std::int8_t>(bytes[1084 + 1024 + i])) << i;
+    for (std::size_t i = 200; i < module->sampleData().size(); ++i) ASSERT_EQ(module->sampleData()[i], 0) << i;
+    // Loading takes what the header declares, however far a loop reads.
+    EXPECT_EQ(module->memoryBytes(), 1024u + 200u);
+    EXPECT_EQ(module->bytesMissing(), 0u);
+  }
+}
+
+// Files that end early: whatever they hold plays, the rest is empty cells and silent samples.
+TEST(ModuleParse, AFileCutShortPlaysWhatItHolds) {
+  const auto full = TwoSampleModule().Bytes();  // 1084 + 3 patterns + 32 + 100 sample bytes
+  const std::size_t samplesAt = 1084 + 3 * 1024;
+  constexpr std::size_t kCell = 1084 + 2 * 1024 + 5 * 16 + 3 * 4;  // pattern 2, row 5, channel 4
+  const struct {
+    const char* what;
+    std::size_t length;
+  } cases[] = {
+      {"at the end of the header", 1084},
+      {"inside the first pattern", 1084 + 100},
+      {"inside pattern 2, the note's cell held", kCell + 4},
+      {"inside pattern 2, the note's cell cut in two", kCell + 2},
+      {"inside pattern 2, the note's cell lost", kCell},
+      {"after the patterns", samplesAt},
+      {"inside sample 1", samplesAt + 10},
+      {"inside sample 2", samplesAt + 32 + 70},
+      {"a byte short", full.size() - 1},
+      {"whole", full.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(c.length));
+    std::string why;
+    const auto module = Module::Parse(cut, &why);
+    ASSERT_TRUE(module) << why;
+    EXPECT_EQ(module->patternCount(), 3);
+    EXPECT_EQ(module->sample(2).lengthWords, 50);  // as declared
+    EXPECT_EQ(module->memoryBytes(), 3u * 1024u + 32u + 100u);
+    EXPECT_EQ(module->bytesMissing(), full.size() - c.length);
+    EXPECT_EQ(module->note(2, 5, 3).period, c.length >= kCell + 2 ? 428 : 0);
+    EXPECT_EQ(module->note(2, 5, 3).effect, c.length >= kCell + 4 ? 0xC : 0);
+    EXPECT_EQ(module->note(2, 5, 3).param, c.length >= kCell + 4 ? 0x20 : 0);
+    ASSERT_EQ(module->sampleData().size(), 32u + 100u);
+    for (std::size_t i = 0; i < module->sampleData().size(); ++i) {
+      const std::size_t at = samplesAt + i;
+      ASSERT_EQ(module->sampleData()[i], at < c.length ? static_cast<std::int8_t>(full[at]) : 0) << i;
+    }
+  }
+}
+
+// The order list's unplayed entries and the file's length, when they disagree on how many
+// patterns the file holds.
+TEST(ModuleParse, PatternCountFromTheOrderListAndTheFileLength) {
+  // Orders 0, 1 (, 2); pattern 1's row 0 holds a note to find it by.
+  auto patterns = [](int count) {
+    ModuleWriter writer;
+    writer.AddSample(sound_test::OneShotRamp(50));
+    std::vector<std::uint8_t> orders;
+    for (int p = 0; p < count; ++p) orders.push_back(static_cast<std::uint8_t>(p));
+    writer.SetOrders(orders);
+    writer.Set(1, 0, 0, Cell{428, 1});
+    if (count > 2) writer.Set(2, 0, 0, Cell{214, 1});
+    return writer.Bytes();
+  };
+  const auto threePatterns = patterns(3);
+  const auto twoPatterns = patterns(2);
+  auto withUnplayedEntry = [](std::vector<std::uint8_t> bytes, std::uint8_t pattern) {
+    bytes[950] = 2;  // song length: orders 0 and 1 only
+    bytes[952 + 5] = pattern;
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int patterns;
+    std::size_t missing;
+  } cases[] = {
+      {"an unplayed entry names pattern 2, the file holds 3", withUnplayedEntry(threePatterns, 2), 3, 0},
+      {"an unplayed entry names pattern 2, the file holds exactly 2", withUnplayedEntry(twoPatterns, 2), 2, 0},
+      {"an unplayed entry names pattern 9, the file holds exactly 2", withUnplayedEntry(twoPatterns, 9), 2, 0},
+      // Not exactly 2 patterns long: the whole order list counts, and the file is cut short.
+      {"an unplayed entry names pattern 2, the file holds 2 and a byte", [&] {
+         auto b = withUnplayedEntry(twoPatterns, 2);
+         b.push_back(0);
+         return b;
+       }(), 3, 1024 - 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    const auto module = Module::Parse(c.bytes, &why);
+    ASSERT_TRUE(module) << why;
+    EXPECT_EQ(module->patternCount(), c.patterns);
+    EXPECT_EQ(module->bytesMissing(), c.missing);
+    EXPECT_EQ(module->songLength(), 2);
+    EXPECT_EQ(module->note(1, 0, 0).period, 428);
+    for (int i = 0; i < target::sound::kOrderListSize; ++i) EXPECT_LT(module->order(i), module->patternCount()) << i;
+    // The samples are found where the patterns end.
+    const std::size_t samplesAt = 1084 + static_cast<std::size_t>(c.patterns) * 1024;
+    if (c.missing == 0) {
+      EXPECT_EQ(module->sampleData()[7], static_cast<std::int8_t>(c.bytes[samplesAt + 7]));
+      EXPECT_EQ(module->sampleData()[7], sound_test::OneShotRamp(50).data[7]);
+    }
+  }
+}
+
+TEST(ModuleParse, RestartPositionAndSoundtrackerTempo) {
+  const struct {
+    std::uint8_t byte;
+    int restart;
+  } restarts[] = {{127, 0}, {120, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 0}, {255, 0}};
+  for (const auto& c : restarts) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    ModuleWriter writer = TwoSampleModule();  // song length 3
+    writer.SetRestartByte(c.byte);
+    const auto module = Module::Parse(writer.Bytes());
+    ASSERT_TRUE(module);
+    EXPECT_EQ(module->restartPosition(), c.restart);
+    EXPECT_EQ(module->startTimerReload(), 0u);
+  }
+  // In a 15-sample module the byte is the tempo: 120 the early trackers' fixed one (the default
+  // 125 BPM), others a CIA timer reload counted down from 240.
+  const struct {
+    std::uint8_t byte;
+    std::uint32_t reload;
+  } tempos[] = {{120, 0}, {0, 0}, {127, 113 * 122}, {100, 140 * 122}, {1, 239 * 122}, {239, 122}, {240, 0}};
+  for (const auto& c : tempos) {
+    SCOPED_TRACE(static_cast<int>(c.byte));
+    ModuleWriter writer;
+    writer.AddSample(sound_test::OneShotRamp(10));
+    writer.SetRestartByte(c.byte);
+    const auto module = Module::Parse(writer.Bytes15());
+    ASSERT_TRUE(module);
+    EXPECT_EQ(module->startTimerReload(), c.reload);
+    EXPECT_EQ(module->restartPosition(), 0);
+  }
 }
 
 TEST(ModuleParse, MemoryIsDeclaredSamplesPlusPatterns) {

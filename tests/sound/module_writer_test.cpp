@@ -71,9 +71,11 @@ TEST(ModuleWriter, WhatItWritesReadsBackThroughTheParser) {
     EXPECT_EQ(module->note(1, 5, 2).param, 0xC1);
     EXPECT_EQ(module->sample(2).volume, 40);
     EXPECT_EQ(module->sample(2).finetune, old ? 0 : 5);
-    EXPECT_EQ(module->sample(2).repeatWords, 10);  // a 15-sample file says 20 bytes
+    // A 15-sample file says 20 bytes, and its trackers played a looped sample from the loop
+    // start only: the parser starts the sample there.
+    EXPECT_EQ(module->sample(2).repeatWords, old ? 0 : 10);
     EXPECT_EQ(module->sample(2).replenWords, 20);
-    EXPECT_EQ(module->sample(2).offset, 64u);
+    EXPECT_EQ(module->sample(2).offset, old ? 64u + 20u : 64u);
     ASSERT_EQ(module->sampleData().size(), 164u);
     EXPECT_EQ(module->sampleData()[64 + 3], f.samples[1].data[3]);
   }

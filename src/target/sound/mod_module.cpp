@@ -1,6 +1,8 @@
 #include "target/sound/mod_module.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <string_view>
 
 namespace target::sound {
@@ -11,7 +13,48 @@ constexpr std::size_t kSampleHeaderBytes = 30;
 constexpr std::size_t kTagOffset = 1080;
 constexpr std::size_t kHeaderBytes31 = 1084;
 constexpr std::size_t kHeaderBytes15 = kTitleBytes + 15 * kSampleHeaderBytes + 2 + kOrderListSize;  // 600
-constexpr std::array<std::string_view, 5> kFourChannelTags = {"M.K.", "M!K!", "4CHN", "FLT4", "N.T."};
+
+// How a tag's trackers stored the finetune byte.
+enum class Finetune {
+  kNibble,    // the low nibble, 8..15 meaning -8..-1
+  kHalfSteps, // counted upwards in half steps of the usual scale, meaning flatter
+};
+
+struct FourChannelTag {
+  std::string_view tag;
+  Finetune finetune;
+};
+
+// The tags 4-channel trackers wrote. "M!K!" marks more than 64 patterns; "M&K!" and "FEST"
+// come from a NoiseTracker variant that counted finetune its own way; "FLT4" and "EXO4" from
+// Startrekker; "LARD" and "NSMS" from rarer M.K. relatives.
+constexpr std::array<FourChannelTag, 10> kFourChannelTags = {{
+    {"M.K.", Finetune::kNibble},
+    {"M!K!", Finetune::kNibble},
+    {"M&K!", Finetune::kHalfSteps},
+    {"FEST", Finetune::kHalfSteps},
+    {"FLT4", Finetune::kNibble},
+    {"EXO4", Finetune::kNibble},
+    {"4CHN", Finetune::kNibble},
+    {"N.T.", Finetune::kNibble},
+    {"LARD", Finetune::kNibble},
+    {"NSMS", Finetune::kNibble},
+}};
+
+bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+// The channel count a tag of some other tracker names ("6CHN", "8CHN", "16CH", "FLT8", "CD81",
+// "OKTA", ...), so that such a module is refused for what it is rather than taken for a
+// 15-sample module that does not look like one; 0 for anything else.
+int OtherChannelCount(std::string_view tag) {
+  if (Digit(tag[0]) && tag.substr(1) == "CHN") return tag[0] - '0';
+  if (Digit(tag[0]) && Digit(tag[1]) && (tag.substr(2) == "CH" || tag.substr(2) == "CN"))
+    return (tag[0] - '0') * 10 + (tag[1] - '0');
+  if ((tag.substr(0, 3) == "TDZ" || tag.substr(0, 3) == "FA0") && Digit(tag[3])) return tag[3] - '0';
+  if (tag == "FLT8" || tag == "EXO8" || tag == "CD81" || tag == "OKTA" || tag == "OCTA") return 8;
+  if (tag == "CD61") return 6;
+  return 0;
+}
 
 std::uint16_t BigEndianWord(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(bytes[at] << 8 | bytes[at + 1]);
@@ -50,17 +93,62 @@ bool Plausible15SampleHeader(std::span<const std::uint8_t> bytes, std::string* w
   return true;
 }
 
+std::uint8_t FinetuneFrom(std::uint8_t byte, Finetune kind) {
+  // Only the low nibble ever meant anything; trackers left the high one as they found it.
+  const int value = byte & 0x0F;
+  if (kind == Finetune::kNibble) return static_cast<std::uint8_t>(value);
+  return static_cast<std::uint8_t>(-((value + 1) / 2) & 0x0F);
+}
+
+// The 15-sample trackers counted the loop start in bytes and played a looped sample from its
+// loop start only: what lies before it is never heard.
+void FifteenSampleLoop(SampleHeader& sample) {
+  const std::uint16_t startBytes = sample.repeatWords;
+  sample.repeatWords = 0;
+  if (sample.replenWords <= 1 || startBytes == 0) return;
+  sample.offset += startBytes;
+  sample.lengthWords = sample.replenWords;
+}
+
+// Later trackers count the loop start in words. A loop that runs past its sample when read so,
+// but fits when its start is read in bytes, was saved by an older one.
+void ThirtyOneSampleLoop(SampleHeader& sample) {
+  if (sample.replenWords <= 1) {
+    // No loop: a loop start left behind means nothing, the whole sample plays.
+    sample.repeatWords = 0;
+    return;
+  }
+  const unsigned length = sample.lengthWords;
+  if (sample.repeatWords + sample.replenWords > length && sample.repeatWords / 2u + sample.replenWords <= length)
+    sample.repeatWords /= 2;
+}
+
+// Where a 15-sample song's tempo byte sets the CIA timer: 120 (and 0) are the early trackers'
+// fixed tempo, which is the default; later ones counted down from 240 in steps of 122 timer
+// counts.
+std::uint32_t TimerReloadFromTempoByte(std::uint8_t byte) {
+  if (byte == 0 || byte == 120 || byte >= 240) return 0;
+  return (240u - byte) * 122u;
+}
+
 }  // namespace
 
 std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::string* whyNot) {
   Module module;
-  std::size_t headerBytes = kHeaderBytes31;
+  std::size_t headerBytes = kHeaderBytes15;
+  Finetune finetune = Finetune::kNibble;
   if (bytes.size() >= kHeaderBytes31) {
     const std::string_view tag(reinterpret_cast<const char*>(bytes.data()) + kTagOffset, 4);
-    if (std::find(kFourChannelTags.begin(), kFourChannelTags.end(), tag) == kFourChannelTags.end())
-      headerBytes = kHeaderBytes15;
-  } else {
-    headerBytes = kHeaderBytes15;
+    const auto known = std::find_if(kFourChannelTags.begin(), kFourChannelTags.end(),
+                                    [&](const FourChannelTag& t) { return t.tag == tag; });
+    if (known != kFourChannelTags.end()) {
+      headerBytes = kHeaderBytes31;
+      finetune = known->finetune;
+    } else if (const int channels = OtherChannelCount(tag); channels != 0) {
+      Fail(whyNot, "a " + std::to_string(channels) + "-channel module (tag \"" + std::string(tag) +
+                       "\"): only 4-channel modules play");
+      return std::nullopt;
+    }
   }
   if (headerBytes == kHeaderBytes15) {
     if (!Plausible15SampleHeader(bytes, whyNot)) return std::nullopt;
@@ -75,14 +163,17 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
     sample.name = Text(bytes, at, 22);
     sample.offset = offset;
     sample.lengthWords = BigEndianWord(bytes, at + 22);
-    sample.finetune = bytes[at + 24] & 0x0F;
+    sample.finetune = FinetuneFrom(bytes[at + 24], finetune);
     sample.volume = std::min<std::uint8_t>(bytes[at + 25], 64);
     sample.repeatWords = BigEndianWord(bytes, at + 26);
-    // The 15-sample format counted the loop start in bytes.
-    if (module.sampleCount_ == 15) sample.repeatWords /= 2;
     sample.replenWords = BigEndianWord(bytes, at + 28);
     offset += 2u * sample.lengthWords;
+    if (module.sampleCount_ == 15)
+      FifteenSampleLoop(sample);
+    else
+      ThirtyOneSampleLoop(sample);
   }
+  module.declaredSampleBytes_ = offset;
 
   const std::size_t songAt = kTitleBytes + static_cast<std::size_t>(module.sampleCount_) * kSampleHeaderBytes;
   module.songLength_ = bytes[songAt];
@@ -90,40 +181,55 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
     Fail(whyNot, "song length " + std::to_string(module.songLength_) + " is outside 1..128");
     return std::nullopt;
   }
-  // Every entry of the order list counts, played or not: the tracker saves all the patterns
-  // it names.
-  std::uint8_t highest = 0;
+  const std::uint8_t restartByte = bytes[songAt + 1];
+  if (module.sampleCount_ == 15)
+    module.startTimerReload_ = TimerReloadFromTempoByte(restartByte);
+  else if (restartByte < module.songLength_)
+    module.restartPosition_ = restartByte;
+
+  // Trackers save every pattern the order list names, played or not, so all 128 entries count.
+  // Some left unplayed entries behind that name patterns the file does not hold: when the file
+  // is exactly as long as the played entries' patterns make it, those are what it holds.
+  std::uint8_t highest = 0, highestPlayed = 0;
   for (std::size_t i = 0; i < kOrderListSize; ++i) {
     module.orders_[i] = bytes[songAt + 2 + i];
     highest = std::max(highest, module.orders_[i]);
+    if (static_cast<int>(i) < module.songLength_) highestPlayed = std::max(highestPlayed, module.orders_[i]);
   }
   module.patternCount_ = highest + 1;
-  const std::size_t patternBytes = static_cast<std::size_t>(module.patternCount_) * kPatternBytes;
-  if (bytes.size() < headerBytes + patternBytes) {
-    Fail(whyNot, "pattern data cut short: " + std::to_string(module.patternCount_) + " patterns need " +
-                     std::to_string(headerBytes + patternBytes) + " bytes, the file has " +
-                     std::to_string(bytes.size()));
-    return std::nullopt;
+  if (highest != highestPlayed &&
+      bytes.size() == headerBytes + static_cast<std::size_t>(highestPlayed + 1) * kPatternBytes + offset) {
+    module.patternCount_ = highestPlayed + 1;
+    for (std::uint8_t& order : module.orders_)
+      if (order > highestPlayed) order = 0;  // never played; kept within the patterns held
   }
-  module.patterns_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes),
-                          bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes + patternBytes));
 
-  // Sample data cut short by the end of the file plays as far as it exists, as trackers
-  // load such files: whatever lies beyond is simply not there.
+  // A file may end anywhere after its header: what it holds plays, what it lacks is silence
+  // (empty cells, zero sample bytes), as the reference player loads such files.
+  const std::size_t patternBytes = static_cast<std::size_t>(module.patternCount_) * kPatternBytes;
+  const std::size_t afterHeader = bytes.size() - headerBytes;
+  const std::size_t patternsPresent = std::min(patternBytes, afterHeader);
+  module.patterns_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes),
+                          bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes + patternsPresent));
+  module.patterns_.resize(patternBytes, 0);
+
   const std::size_t sampleAt = headerBytes + patternBytes;
-  const std::size_t present = std::min<std::size_t>(offset, bytes.size() - sampleAt);
-  module.sampleData_.resize(present);
+  const std::size_t samplesPresent = std::min<std::size_t>(offset, bytes.size() > sampleAt ? bytes.size() - sampleAt : 0);
+  module.bytesMissing_ = (patternBytes - patternsPresent) + (offset - samplesPresent);
+  // A loop may run past its sample into the next one, as Paula reads on through memory; past
+  // the last sample it reads silence.
+  std::size_t memoryEnd = offset;
+  for (const SampleHeader& sample : module.samples_)
+    if (sample.replenWords > 1)
+      memoryEnd = std::max<std::size_t>(memoryEnd, sample.offset + 2u * (sample.repeatWords + sample.replenWords));
+  module.sampleData_.resize(memoryEnd, 0);
   std::transform(bytes.begin() + static_cast<std::ptrdiff_t>(sampleAt),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(sampleAt + present), module.sampleData_.begin(),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(sampleAt + samplesPresent), module.sampleData_.begin(),
                  [](std::uint8_t b) { return static_cast<std::int8_t>(b); });
   return module;
 }
 
-std::size_t Module::memoryBytes() const {
-  std::size_t bytes = patterns_.size();
-  for (const SampleHeader& sample : samples_) bytes += 2u * sample.lengthWords;
-  return bytes;
-}
+std::size_t Module::memoryBytes() const { return patterns_.size() + declaredSampleBytes_; }
 
 Note Module::note(int pattern, int row, int channel) const {
   const std::size_t at = (static_cast<std::size_t>(pattern) * kRowsPerPattern * kChannels +

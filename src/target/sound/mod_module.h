@@ -1,6 +1,11 @@
 // A parsed 4-channel MOD module: sample headers, the sample data as one block laid out the way
 // the Amiga tracker loads it (each sample right after the previous one), patterns and the order
 // list. Parsing is the only place that trusts nothing; everything after it may index freely.
+//
+// Real files depart from the format in ways trackers and players have long accepted, and the
+// parser takes them as the reference player does: a cut-short file plays what it holds (the
+// rest is silence), loop starts that old trackers counted in bytes are read as such, volumes
+// above 64 play at 64, the unused half of the finetune byte is ignored.
 #pragma once
 
 #include <array>
@@ -30,30 +35,40 @@ struct Note {
 struct SampleHeader {
   std::string name;
   std::uint32_t offset = 0;       // byte offset of the sample's data in sampleData()
-  std::uint16_t lengthWords = 0;  // as declared; the data may be shorter (a cut-short file)
+  std::uint16_t lengthWords = 0;  // as declared (a cut-short file's missing part reads as silence)
   std::uint8_t finetune = 0;      // 0..15 (8..15 are -8..-1)
   std::uint8_t volume = 0;        // 0..64
-  std::uint16_t repeatWords = 0;  // loop start
+  std::uint16_t repeatWords = 0;  // loop start; 0 whenever there is no loop
   std::uint16_t replenWords = 0;  // loop length; 1 (or 0) = no loop
 };
 
 class Module {
  public:
-  // Formats: "M.K.", "M!K!", "4CHN", "FLT4", "N.T." 31-sample modules and 15-sample modules
-  // (no tag; detected by a plausible header). Anything else -> nullopt, reason in *whyNot.
+  // Formats: 31-sample modules tagged for 4 channels ("M.K.", "M!K!", "M&K!", "FLT4", "4CHN",
+  // "N.T." and a few rarer tags) and 15-sample modules (no tag; detected by a plausible header).
+  // Anything else (among it modules of other channel counts) -> nullopt, reason in *whyNot.
   static std::optional<Module> Parse(std::span<const std::uint8_t> bytes, std::string* whyNot = nullptr);
 
   // What loading it takes from DOS memory: every sample at its declared length plus the patterns.
   std::size_t memoryBytes() const;
+  // Bytes of pattern and sample data the header declares and the file does not hold.
+  std::size_t bytesMissing() const { return bytesMissing_; }
 
   const std::string& title() const { return title_; }
   int sampleCount() const { return sampleCount_; }  // 15 or 31
   // Sample 1..31 (15-sample modules have 16..31 empty).
   const SampleHeader& sample(int number) const { return samples_[static_cast<std::size_t>(number - 1)]; }
-  // All sample data present in the file, in order; a file cut short ends this block early.
+  // All sample data, in order. What a cut-short file lacks is silence (zeros), to each sample's
+  // declared length and to the furthest loop end, so that a voice never runs off the block.
   std::span<const std::int8_t> sampleData() const { return sampleData_; }
 
   int songLength() const { return songLength_; }  // 1..128
+  // The order the song goes on with after its last one: the header's restart byte where it
+  // names a position of the song, else 0 (127 and 120 are the markers trackers wrote for none).
+  int restartPosition() const { return restartPosition_; }
+  // A 15-sample module's tempo byte as the CIA timer reload it sets (the song's tick length),
+  // or 0: the default tempo of 125 BPM.
+  std::uint32_t startTimerReload() const { return startTimerReload_; }
   std::uint8_t order(int position) const { return orders_[static_cast<std::size_t>(position)]; }
   int patternCount() const { return patternCount_; }
   Note note(int pattern, int row, int channel) const;
@@ -63,10 +78,14 @@ class Module {
   int sampleCount_ = 31;
   std::array<SampleHeader, kMaxSamples> samples_{};
   std::vector<std::int8_t> sampleData_;
+  std::size_t declaredSampleBytes_ = 0;
   int songLength_ = 1;
+  int restartPosition_ = 0;
+  std::uint32_t startTimerReload_ = 0;
   std::array<std::uint8_t, kOrderListSize> orders_{};
   int patternCount_ = 0;
   std::vector<std::uint8_t> patterns_;  // patternCount * kPatternBytes raw cells
+  std::size_t bytesMissing_ = 0;
 };
 
 }  // namespace target::sound
