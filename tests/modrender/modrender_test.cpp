@@ -308,6 +308,27 @@ TEST_F(ModrenderProgram, WritesTheRenderAsAWavAndSaysNothingWhenStderrIsNoTermin
   }
 }
 
+// `script` runs it on a pseudo-terminal of its own and copies what it shows to stdout.
+TEST_F(ModrenderProgram, ShowsItsProgressWhenStderrIsATerminal) {
+  const struct {
+    const char* options;
+    const char* last;
+  } kCases[] = {
+      {"--seconds 30", "modrender: 0:30 of 0:30 (100 %) into out.wav\033[K"},
+      {"", "modrender: 0:15 into out.wav\033[K"},  // 128 rows of 120 ms
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.options);
+    const std::string command = "cd '" + dir_.path().string() + "' && script -qec \"'" + kBinary +
+                                "' song.mod out.wav " + c.options + "\" /dev/null > terminal.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string shown = ReadText(dir_.path() / "terminal.txt");
+    EXPECT_NE(shown.find(std::string("\r") + c.last), std::string::npos) << shown;
+    EXPECT_TRUE(kit_testing::ReadWavFile(dir_.path() / "out.wav").has_value());
+  }
+}
+
 TEST_F(ModrenderProgram, RefusesWhatItCannotReadOrWriteWithItsReasonAndExitCode) {
   dir_.Write("noise.mod", std::vector<std::uint8_t>(3000, 0xEE));
   std::filesystem::create_directory(dir_.path() / "folder");
