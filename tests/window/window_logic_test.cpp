@@ -4,6 +4,8 @@
 #ifdef XMAS93_HAVE_WINDOW
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 #include "target/window/screenshot.h"
 #include "target/window/sdl_drivers.h"
 #include "target/window/sdl_keys.h"
+#include "target/window/sharp_scaler.h"
 #include "target/window/wall_pacer.h"
 #include "target/window/window_host.h"
 
@@ -82,6 +85,99 @@ TEST(WindowFit, PrescaleIsTheSmallestWholeFactorThatCoversTheArea) {
   EXPECT_EQ(target::PrescaleFactor(400, 960, 4096), 3);
   EXPECT_EQ(target::PrescaleFactor(320, 100, 4096), 1);
   EXPECT_EQ(target::PrescaleFactor(720, 8000, 4096), 5);  // kept within the texture limit
+}
+
+// The window's scaling worked out plainly: the nearest-neighbour prescale by the factors the
+// GPU path takes, then linear filtering at texel centres, in floating point.
+std::vector<std::uint32_t> ReferenceScale(const std::vector<std::uint32_t>& src, int w, int h, int ow, int oh) {
+  const int fx = target::PrescaleFactor(w, ow, target::SharpScaler::kMaxPrescaled);
+  const int fy = target::PrescaleFactor(h, oh, target::SharpScaler::kMaxPrescaled);
+  const int pw = w * fx, ph = h * fy;
+  const auto at = [&](int px, int py, int shift) {
+    return double((src[static_cast<std::size_t>(py / fy) * w + px / fx] >> shift) & 255);
+  };
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(ow) * oh);
+  for (int y = 0; y < oh; ++y) {
+    const double sy = std::clamp((y + 0.5) * ph / oh - 0.5, 0.0, ph - 1.0);
+    const int y0 = static_cast<int>(sy), y1 = std::min(y0 + 1, ph - 1);
+    for (int x = 0; x < ow; ++x) {
+      const double sx = std::clamp((x + 0.5) * pw / ow - 0.5, 0.0, pw - 1.0);
+      const int x0 = static_cast<int>(sx), x1 = std::min(x0 + 1, pw - 1);
+      std::uint32_t pixel = 0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const double v = (at(x0, y0, shift) * (x1 - sx + (x1 == x0)) + at(x1, y0, shift) * (sx - x0)) * (1 - (sy - y0)) +
+                         (at(x0, y1, shift) * (x1 - sx + (x1 == x0)) + at(x1, y1, shift) * (sx - x0)) * (sy - y0);
+        pixel |= static_cast<std::uint32_t>(std::lround(std::min(v, 255.0))) << shift;
+      }
+      out[static_cast<std::size_t>(y) * ow + x] = pixel;
+    }
+  }
+  return out;
+}
+
+TEST(SharpScaler, EveryPixelIsTheSharpFourByThreeScaleOfTheNativeImage) {
+  const struct {
+    int nativeWidth, nativeHeight, width, height;
+  } kSizes[] = {
+      {320, 200, 1280, 960},  // the default window: columns copied, lines mixed at the edges
+      {320, 200, 1600, 1200}, {320, 200, 1440, 1080}, {320, 200, 640, 480}, {320, 200, 333, 250},
+      {720, 400, 1280, 960},  // text mode
+      {720, 400, 1600, 1200}, {320, 200, 200, 150},  // smaller than native: filtered down
+  };
+  std::uint32_t seed = 12345;
+  for (const auto& size : kSizes) {
+    SCOPED_TRACE(testing::Message() << size.nativeWidth << "x" << size.nativeHeight << " to " << size.width << "x"
+                                    << size.height);
+    std::vector<std::uint32_t> native(static_cast<std::size_t>(size.nativeWidth) * size.nativeHeight);
+    for (auto& p : native) p = (seed = seed * 1664525u + 1013904223u);  // every channel random
+    const auto expected = ReferenceScale(native, size.nativeWidth, size.nativeHeight, size.width, size.height);
+    // Written into a wider surface: the pitch is honoured and nothing beyond the area changes.
+    const int pitch = size.width + 7;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(pitch) * size.height, 0xDEADBEEF);
+    target::SharpScaler scaler;
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass reuses the taps, and must not drift
+      scaler.Scale(native.data(), size.nativeWidth, size.nativeHeight, out.data(), pitch, size.width, size.height);
+      int off = 0, pure = 0, untouched = 0;
+      for (int y = 0; y < size.height; ++y) {
+        for (int x = 0; x < size.width; ++x) {
+          const std::uint32_t got = out[static_cast<std::size_t>(y) * pitch + x];
+          const std::uint32_t want = expected[static_cast<std::size_t>(y) * size.width + x];
+          for (int shift = 0; shift < 32; shift += 8)
+            off += std::abs(int((got >> shift) & 255) - int((want >> shift) & 255)) > 1;
+          pure += got == want;
+        }
+        for (int x = size.width; x < pitch; ++x) untouched += out[static_cast<std::size_t>(y) * pitch + x] == 0xDEADBEEF;
+      }
+      EXPECT_EQ(off, 0);  // within the rounding of 256ths
+      EXPECT_GT(pure, size.width * size.height / 4);
+      EXPECT_EQ(untouched, 7 * size.height);
+    }
+  }
+}
+
+TEST(SharpScaler, ANewFrameOfTheSameSizeLeavesNothingOfTheLastOne) {
+  const std::vector<std::uint32_t> red(320 * 200, 0x00FF0000), green(320 * 200, 0x0000FF00);
+  std::vector<std::uint32_t> out(1280 * 960);
+  target::SharpScaler scaler;
+  scaler.Scale(red.data(), 320, 200, out.data(), 1280, 1280, 960);
+  scaler.Scale(green.data(), 320, 200, out.data(), 1280, 1280, 960);
+  EXPECT_EQ(std::count(out.begin(), out.end(), 0x0000FF00u), 1280 * 960);
+}
+
+TEST(SharpScaler, MixingWeighsEachChannelAloneAndKeepsItsEnds) {
+  EXPECT_EQ(target::MixPixels(0x12345678, 0x9ABCDEF0, 0), 0x12345678u);
+  EXPECT_EQ(target::MixPixels(0x12345678, 0x9ABCDEF0, 256), 0x9ABCDEF0u);
+  EXPECT_EQ(target::MixPixels(0x00FF00FF, 0xFF00FF00, 128), 0x80808080u);  // no carry between channels
+  EXPECT_EQ(target::MixPixels(0xFFFFFFFF, 0xFFFFFFFF, 77), 0xFFFFFFFFu);
+}
+
+TEST(SoftwareGl, RasterisersOnTheCpuAreKnownByTheirNames) {
+  for (const char* name : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer",
+                           "zink (llvmpipe (LLVM 15.0.6, 256 bits))", "D3D12 (Microsoft Basic Render Driver)"})
+    EXPECT_TRUE(target::IsSoftwareGlRenderer(name)) << name;
+  for (const char* name : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1060/PCIe/SSE2",
+                           "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", "virgl", ""})
+    EXPECT_FALSE(target::IsSoftwareGlRenderer(name)) << name;
 }
 
 // A clock that moves only when slept on, and a little at every look (a spin makes progress).

@@ -6,6 +6,7 @@
 #   windowclose  the window destroyed from outside, as `xdotool windowclose` does
 #   blocked      the show's thread stuck in a write to a FIFO nobody reads (the trace), then
 #                the window closed
+#   menu         the device menu grabbed from the screen into screen.png
 #   fullscreen   Alt+Enter, then the whole screen grabbed into screen.png
 #   whim         the secret part to its end (silence at 8000 Hz, keys at 3 s and 45 s), then
 #                the whole screen grabbed into screen.png
@@ -59,6 +60,10 @@ case $scenario in
     xdotool type h; sleep 0.5; xdotool type 22050; xdotool key Return
     sleep $fill
     kill -0 $pid 2> /dev/null || { echo "ended before the close" >> stderr.txt; finish; }
+    kill -TERM $pid ;;
+  menu)
+    sleep 1
+    grab screen.png
     kill -TERM $pid ;;
   fullscreen)
     xdotool key alt+Return; sleep 1.5

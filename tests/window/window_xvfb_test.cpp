@@ -88,9 +88,9 @@ TEST(WindowWithoutDisplay, RefusesInOneLineThatSuggestsHeadlessWithCode69) {
 struct Session {
   TempDir dir;
   std::string out, err, exitCode;
-  explicit Session(const std::string& scenario) {
+  explicit Session(const std::string& scenario, const std::string& environment = "") {
     std::filesystem::copy(kData, dir.path() / "data");
-    const std::string command = "xvfb-run -a -s '-screen 0 1600x1200x24' '" + kSessionScript + "' " + scenario +
+    const std::string command = environment + " xvfb-run -a -s '-screen 0 1600x1200x24' '" + kSessionScript + "' " + scenario +
                                 " '" + kBinary + "' '" + (dir.path() / "data").string() + "' '" +
                                 dir.path().string() + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
@@ -117,6 +117,59 @@ TEST(WindowUnderXvfb, ClosingEndsWith255WhenTheWindowIsDestroyedOrTheShowIsStuck
     EXPECT_EQ(run.exitCode, "255\n") << run.err;
     EXPECT_EQ(run.err, "");
   }
+}
+
+// Whether a text row of a grab (rows of `rowHeight` lines from `top`, within x from `left` to
+// `right`) holds the light grey of text; the pointer, black and white, does not count.
+int GreyInRow(const testing_support::RgbImage& image, int top, int rowHeight, int row, int left, int right) {
+  int grey = 0;
+  for (int y = top + row * rowHeight; y < top + (row + 1) * rowHeight; ++y)
+    for (int x = left; x < right; ++x) {
+      const auto p = image.At(x, y);
+      grey += p[0] > 150 && p[0] < 190 && p[1] == p[0] && p[2] == p[0];
+    }
+  return grey;
+}
+
+// Without a window manager nobody carries out SDL's request for full screen: the window has
+// to cover the screen itself, and the picture fills it (it was drawn for 1600x1200 into the
+// unchanged 1280x960 window, cropped).
+TEST(WindowUnderXvfb, FullScreenWithoutAWindowManagerFillsTheScreen) {
+  if (!Have("xvfb-run") || !Have("xdotool") || !Have("ffmpeg"))
+    GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg (make test installs them)";
+  const Session run("fullscreen");
+  EXPECT_EQ(run.exitCode, "255\n") << run.err;
+  const auto screen = testing_support::ReadPng((run.dir.path() / "screen.png").string());
+  ASSERT_TRUE(screen);
+  ASSERT_EQ(screen->width, 1600);
+  // The menu in rows of 1200 / 25 lines from the top of the screen: a, b, h, l, p, an empty
+  // row, the question, nothing below; its first column at the screen's left edge.
+  for (int row = 0; row <= 4; ++row) EXPECT_GT(GreyInRow(*screen, 0, 48, row, 0, 1600), 50) << "row " << row;
+  EXPECT_EQ(GreyInRow(*screen, 0, 48, 5, 0, 1600), 0);
+  EXPECT_GT(GreyInRow(*screen, 0, 48, 6, 0, 1600), 50);
+  for (int row = 8; row < 25; ++row) EXPECT_EQ(GreyInRow(*screen, 0, 48, row, 0, 1600), 0) << "row " << row;
+  EXPECT_GT(GreyInRow(*screen, 0, 48, 0, 0, 20), 0);  // "a." begins at the edge
+}
+
+// Where OpenGL is software the picture is scaled on the CPU instead: the pixels on the screen
+// are the GL path's (at most the blinking cursor's cell differs, caught in another phase).
+TEST(WindowUnderXvfb, TheSoftwarePathShowsTheGlPathsPixels) {
+  if (!Have("xvfb-run") || !Have("xdotool") || !Have("ffmpeg"))
+    GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg (make test installs them)";
+  const Session gl("menu", "SDL_RENDER_DRIVER=opengl");
+  const Session software("menu");
+  const auto a = testing_support::ReadPng((gl.dir.path() / "screen.png").string());
+  const auto b = testing_support::ReadPng((software.dir.path() / "screen.png").string());
+  ASSERT_TRUE(a && b);
+  ASSERT_EQ(std::tie(a->width, a->height), std::tie(b->width, b->height));
+  int differing = 0, lit = 0;
+  for (int y = 0; y < a->height; ++y)
+    for (int x = 0; x < a->width; ++x) {
+      differing += a->At(x, y) != b->At(x, y);
+      lit += b->At(x, y) != std::array<int, 3>{0, 0, 0};
+    }
+  EXPECT_GT(lit, 10000);  // the menu is there
+  EXPECT_LE(differing, 16 * 39);  // one character cell of the window
 }
 
 // The secret part ends some 14 ms after its switch to text mode, before the next retrace; the

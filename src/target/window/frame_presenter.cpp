@@ -46,19 +46,19 @@ bool FramePresenter::EnsurePrescaled(int width, int height) {
   return true;
 }
 
-void FramePresenter::Show(const Frame& frame) {
-  frame_ = frame;
-  hasFrame_ = true;
-  FrameToArgb(frame_, argb_);
-  const int w = NativeWidth(frame_), h = NativeHeight(frame_);
+void FramePresenter::Convert() {
+  FrameToArgb(frame(), argb_);
+  const int w = NativeWidth(frame()), h = NativeHeight(frame());
   if (!EnsureNative(w, h)) return;
   SDL_UpdateTexture(native_, nullptr, argb_.data(), w * static_cast<int>(sizeof(std::uint32_t)));
 }
 
 void FramePresenter::Recreate() {
   DestroyTextures();
-  if (hasFrame_) Show(frame_);
+  if (hasFrame()) Convert();
 }
+
+void FramePresenter::Present() { SDL_RenderPresent(renderer_); }
 
 void FramePresenter::Draw() {
   int outWidth = 0, outHeight = 0;

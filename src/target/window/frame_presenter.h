@@ -1,6 +1,6 @@
-// Shows frames in the window: the native image (320x200 or 720x400) enlarged by a whole
-// factor with nearest neighbour, then filtered linearly into the largest 4:3 area of the
-// window's pixels (high-DPI aware), black around it.
+// Shows frames in the window through an SDL renderer (the GPU path): the native image
+// (320x200 or 720x400) enlarged by a whole factor with nearest neighbour, then filtered
+// linearly into the largest 4:3 area of the window's pixels (high-DPI aware), black around it.
 #pragma once
 
 #include <SDL.h>
@@ -9,25 +9,23 @@
 #include <vector>
 
 #include "target/scanout.h"
+#include "target/window/presenter.h"
 
 namespace target {
 
-class FramePresenter {
+class FramePresenter : public Presenter {
  public:
   explicit FramePresenter(SDL_Renderer* renderer);
-  ~FramePresenter();
+  ~FramePresenter() override;
   FramePresenter(const FramePresenter&) = delete;
   FramePresenter& operator=(const FramePresenter&) = delete;
 
-  void Show(const Frame& frame);  // converts and uploads; drawn by the next Draw
-  void Draw();
-  // The renderer lost its textures (a device reset): make them again from the last frame.
-  void Recreate();
-
-  bool hasFrame() const { return hasFrame_; }
-  const Frame& frame() const { return frame_; }
+  void Draw() override;
+  void Present() override;  // waits for the host's vsync where there is one
+  void Recreate() override;
 
  private:
+  void Convert() override;  // converts and uploads
   void DestroyTextures();
   bool EnsureNative(int width, int height);
   bool EnsurePrescaled(int width, int height);
@@ -39,8 +37,6 @@ class FramePresenter {
   int prescaledWidth_ = 0, prescaledHeight_ = 0;
   int maxTextureSize_ = 4096;
   bool targetsSupported_ = false;
-  Frame frame_;
-  bool hasFrame_ = false;
   std::vector<std::uint32_t> argb_;
 };
 

@@ -43,6 +43,12 @@ std::string NoDisplayReason(const EnvironmentLookup& env, std::string_view sdlEr
   return std::string(sdlError.empty() ? "no video driver could open it" : sdlError);
 }
 
+bool IsSoftwareGlRenderer(std::string_view glRenderer) {
+  for (std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "Basic Render Driver"})
+    if (glRenderer.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
 void SilenceAlsaDiagnostics() {
   using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
   // The very library SDL uses (linked or loaded by name, it is one copy in the process); never

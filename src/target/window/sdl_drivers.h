@@ -25,6 +25,10 @@ bool ShowsAWindow(std::string_view driver);
 // The reason for refusing when no driver from VideoDriversToTry showed a window.
 std::string NoDisplayReason(const EnvironmentLookup& env, std::string_view sdlError);
 
+// Whether an OpenGL driver that names itself so rasterises on the CPU (Mesa's llvmpipe,
+// softpipe and swrast, Windows' basic render driver).
+bool IsSoftwareGlRenderer(std::string_view glRenderer);
+
 // Stops ALSA's library from writing its own diagnostics to stderr (on a host without a sound
 // card it prints nine lines while SDL probes it); the audio output reports the outcome itself.
 void SilenceAlsaDiagnostics();

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "target/kit/kit.h"
@@ -19,6 +21,7 @@
 #include "target/window/screenshot.h"
 #include "target/window/sdl_drivers.h"
 #include "target/window/sdl_keys.h"
+#include "target/window/surface_presenter.h"
 #include "target/window/window_host.h"
 #include "target/window/x11_window.h"
 
@@ -72,28 +75,71 @@ bool InitVideo() {
   return false;
 }
 
+// Whether the renderer draws on the CPU: SDL's own software renderer, or OpenGL that is a
+// software rasteriser. Asked of the GL driver itself, whose context the renderer left current.
+bool RendersInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  const std::string_view name = info.name;
+  if (name == "software") return true;
+  if (name.substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+  return gl && IsSoftwareGlRenderer(reinterpret_cast<const char*>(gl));
+}
+
 // Owns SDL's window, renderer and the subsystems for one run.
 struct SdlSession {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  SDL_Renderer* renderer = nullptr;  // none when the picture is drawn in software
+  std::unique_ptr<Presenter> presenter;
   ~SdlSession() {
     if (WindowLost()) {
       // SDL's teardown would make requests about the window that is gone after putting Xlib's
       // fatal error handler back; the program ends now, and the connection with it.
+      (void)presenter.release();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return;
     }
+    presenter.reset();
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
   }
 };
 
+// The cheapest way to the screen that keeps the picture: the GPU where there may be one, the
+// CPU straight into the window where OpenGL would only be the CPU again, with all the GL
+// pipeline's work on top (two cores under Xvfb instead of a tenth of one). The viewer's
+// SDL_RENDER_DRIVER asks for a renderer and gets it.
+bool ChoosePresenter(SdlSession& sdl) {
+  const bool rendererAsked = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+  if (rendererAsked || MayRenderOnGpu(sdl.window)) {
+    // Vsync is asked for; a renderer without it still works (frames then come as they are made).
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+    if (sdl.renderer && (rendererAsked || !RendersInSoftware(sdl.renderer))) {
+      sdl.presenter = std::make_unique<FramePresenter>(sdl.renderer);
+      return true;
+    }
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    sdl.renderer = nullptr;
+  }
+  if ((sdl.presenter = SurfacePresenter::Create(sdl.window))) return true;
+  // No surface of its own (a video driver that draws only through a renderer): any renderer.
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  if (!sdl.renderer) return false;
+  sdl.presenter = std::make_unique<FramePresenter>(sdl.renderer);
+  return true;
+}
+
 class WindowLoop {
  public:
   WindowLoop(SdlSession& sdl, InputLink& input, FrameMailbox& frames, std::filesystem::path shotDir,
              Uint32 showEndedEvent, int windowWidth, int windowHeight, LiveRecorder& recorder, SoundKit& kit)
-      : sdl_(sdl), input_(input), frames_(frames), presenter_(sdl.renderer), keys_(input),
+      : sdl_(sdl), input_(input), frames_(frames), presenter_(*sdl.presenter), keys_(input),
         recorder_(recorder), kit_(kit),
         shotDir_(std::move(shotDir)), showEndedEvent_(showEndedEvent),
         windowedWidth_(windowWidth), windowedHeight_(windowHeight) {}
@@ -112,7 +158,7 @@ class WindowLoop {
   SdlSession& sdl_;
   [[maybe_unused]] InputLink& input_;
   FrameMailbox& frames_;
-  FramePresenter presenter_;
+  Presenter& presenter_;
   SdlKeyTranslator keys_;
   LiveRecorder& recorder_;
   SoundKit& kit_;
@@ -120,6 +166,7 @@ class WindowLoop {
   std::filesystem::path shotDir_;
   Uint32 showEndedEvent_;
   int windowedWidth_, windowedHeight_;
+  int windowedX_ = SDL_WINDOWPOS_CENTERED, windowedY_ = SDL_WINDOWPOS_CENTERED;
   bool closed_ = false;
   bool ended_ = false;
   bool dismissed_ = false;
@@ -152,7 +199,7 @@ bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>&
     }
     if (dirty_) {
       presenter_.Draw();
-      SDL_RenderPresent(sdl_.renderer);  // waits for the host's vsync where there is one
+      presenter_.Present();
       dirty_ = false;
     }
   }
@@ -175,6 +222,8 @@ void WindowLoop::Handle(const SDL_Event& e) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.FocusLost();
+      // Exposed, resized or moved to another screen: the whole window is drawn again.
+      presenter_.Recreate();
       dirty_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
@@ -219,10 +268,14 @@ void WindowLoop::ToggleFullScreen() {
   if (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowFullscreen(sdl_.window, 0);
     SDL_SetWindowSize(sdl_.window, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(sdl_.window, windowedX_, windowedY_);
   } else {
     SDL_GetWindowSize(sdl_.window, &windowedWidth_, &windowedHeight_);
+    SDL_GetWindowPosition(sdl_.window, &windowedX_, &windowedY_);
     SDL_SetWindowFullscreen(sdl_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    CoverDisplayWithoutWindowManager(sdl_.window);
   }
+  presenter_.Recreate();
   dirty_ = true;
 }
 
@@ -261,10 +314,8 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   sdl.window = SDL_CreateWindow("xmas93", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!sdl.window) return NoDisplay("window");
-  // Vsync is asked for; a renderer without it still works (frames then come as they are made).
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
-  if (!sdl.renderer) return NoDisplay("renderer");
+  if (options.fullscreen) CoverDisplayWithoutWindowManager(sdl.window);
+  if (!ChoosePresenter(sdl)) return NoDisplay("renderer");
   WatchForWindowLoss(sdl.window);
   SDL_StartTextInput();
 
