@@ -45,7 +45,8 @@ r = {x["command"]: x for x in json.load(open(sys.argv[1]))["results"]}
 ours, theirs = r["modrender"], r["xmp"]
 for name, x in (("modrender", ours), ("xmp", theirs)):
     print(f"  {name:9s} median {1000 * x['median']:6.1f} ms, mean {1000 * x['mean']:6.1f} ± {1000 * x['stddev']:.1f}"
-          f" (min {1000 * x['min']:.1f}, max {1000 * x['max']:.1f})")
+          f" (min {1000 * x['min']:.1f}, max {1000 * x['max']:.1f}); CPU {1000 * (x['user'] + x['system']):.1f} ms"
+          f" ({1000 * x['user']:.1f} user, {1000 * x['system']:.1f} system)")
 print(f"  modrender is {theirs['median'] / ours['median']:.2f}x xmp's speed by the medians"
       f" ({theirs['mean'] / ours['mean']:.2f}x by the means, {theirs['min'] / ours['min']:.2f}x by the fastest runs)")
 EOF
