@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "kit/wav_reading.h"
@@ -292,7 +292,8 @@ class ModrenderProgram : public testing::Test {
 };
 
 TEST_F(ModrenderProgram, WritesTheRenderAsAWavAndSaysNothingWhenStderrIsNoTerminal) {
-  for (const std::string& input : {std::string("song.mod"), std::string("/dev/stdin < song.mod")}) {
+  for (const std::string& input : {std::string("song.mod"), std::string("/dev/stdin < song.mod"),
+                                   std::string("- < song.mod")}) {
     SCOPED_TRACE(input);
     const auto r = RunModrender(dir_, input + " out.wav --rate 22050");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -305,6 +306,35 @@ TEST_F(ModrenderProgram, WritesTheRenderAsAWavAndSaysNothingWhenStderrIsNoTermin
     EXPECT_EQ(wav->rateHz, 22050);
     EXPECT_EQ(wav->channels, 2);
     EXPECT_EQ(wav->samples, modrender::Render(Parsed(TwoPatternModule()), settings));
+  }
+}
+
+// Into a pipe the header cannot be rewritten at the end: it gives the length asked for, or the
+// longest a render may run, and the samples follow as ever.
+TEST_F(ModrenderProgram, WritesIntoAPipeWithTheLengthItKnowsBeforehand) {
+  const struct {
+    const char* options;
+    std::optional<double> seconds;
+    std::uint64_t headerFrames;
+  } kCases[] = {{"--seconds 2.5", 2.5, 2 * 44100 + 22050}, {"", std::nullopt, 20 * 60 * 44100}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.options);
+    const std::string command = "cd '" + dir_.path().string() + "' && { '" + kBinary + "' song.mod - " + c.options +
+                                " 2> stderr.txt; echo $? > code.txt; } | cat > piped.wav";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadText(dir_.path() / "code.txt"), "0\n");
+    EXPECT_EQ(ReadText(dir_.path() / "stderr.txt"), "");
+    const auto bytes = dir_.Read("piped.wav");
+    ASSERT_GE(bytes.size(), 44u);
+    const auto header = modrender::WavHeader(modrender::WavFormat::kRiff, 2, 44100, 4 * c.headerFrames);
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
+    modrender::RenderSettings settings;
+    settings.seconds = c.seconds;
+    const auto pcm = modrender::Render(Parsed(TwoPatternModule()), settings);
+    ASSERT_EQ(bytes.size(), 44 + 2 * pcm.size());
+    std::vector<std::int16_t> piped;
+    for (std::size_t at = 44; at < bytes.size(); at += 2) piped.push_back(static_cast<std::int16_t>(Get(bytes, at, 2)));
+    EXPECT_EQ(piped, pcm);
   }
 }
 
@@ -327,6 +357,17 @@ TEST_F(ModrenderProgram, ShowsItsProgressWhenStderrIsATerminal) {
     EXPECT_NE(shown.find(std::string("\r") + c.last), std::string::npos) << shown;
     EXPECT_TRUE(kit_testing::ReadWavFile(dir_.path() / "out.wav").has_value());
   }
+}
+
+TEST_F(ModrenderProgram, RefusesToWriteTheWavOntoATerminal) {
+  const std::string command = "cd '" + dir_.path().string() + "' && script -qec \"'" + kBinary +
+                              "' song.mod -\" /dev/null > terminal.txt 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 64);
+  const std::string shown = ReadText(dir_.path() / "terminal.txt");
+  EXPECT_NE(shown.find("modrender: stdout is a terminal"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("RIFF"), std::string::npos);
 }
 
 TEST_F(ModrenderProgram, RefusesWhatItCannotReadOrWriteWithItsReasonAndExitCode) {

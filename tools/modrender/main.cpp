@@ -51,7 +51,8 @@ constexpr const char* kUsage =
     "  --interp nearest|linear   resampling (default nearest)\n"
     "  --skip-volume-slides  ignore effect Axy\n"
     "  -h, --help            this text\n"
-    "IN may be a pipe (such as /dev/stdin); OUT must be a file it can seek in.\n"
+    "IN may be a pipe, - is stdin. OUT may be a pipe too, - is stdout: its header then gives the\n"
+    "length of --seconds, or without it the 20 minutes a render may last at most.\n"
     "A render of more than 4 GiB of samples (6 h 45 min at 44100 Hz stereo) is written as RF64\n"
     "(EBU Tech 3306: a WAV file with 64-bit sizes), which a plain WAV cannot hold; anything\n"
     "shorter is a plain 44-byte-header WAV.\n"
@@ -83,7 +84,7 @@ bool ParseInt(std::string_view text, int low, int high, int* value) {
 
 // The whole file, read as a stream so that a pipe works too; nullopt with the reason.
 std::optional<std::vector<std::uint8_t>> ReadModule(const std::string& path, std::string* whyNot, bool* tooLarge) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = path == "-" ? ::dup(STDIN_FILENO) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *whyNot = std::strerror(errno);
     return std::nullopt;
@@ -237,6 +238,8 @@ int Run(int argc, char** argv) {
   const std::string in(positional[0]);
   const std::string outPath(positional[1]);
   if (SameFile(in, outPath)) return Fail(kExitUsage, outPath + " is the module itself: name another file for the WAV");
+  if (outPath == "-" && ::isatty(STDOUT_FILENO) == 1)
+    return Fail(kExitUsage, "stdout is a terminal: name a file for the WAV, or pipe it on");
 
   std::string whyNot;
   bool tooLarge = false;

@@ -1,5 +1,7 @@
 #include "modrender/wav_file.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -76,9 +78,10 @@ bool WavFile::Open(const std::string& path, int channels, int rate, std::uint64_
   dataBytes_ = 0;
   format_ = FormatFor(maxDataBytes);
   errno = 0;
-  file_ = std::fopen(path.c_str(), "wb");
+  file_ = path == "-" ? ::fdopen(::dup(STDOUT_FILENO), "wb") : std::fopen(path.c_str(), "wb");
   if (!file_) return Failed("cannot create it", error);
-  const std::vector<std::uint8_t> header = WavHeader(format_, channels, rate, 0);
+  seekable_ = ::lseek(::fileno(file_), 0, SEEK_CUR) != -1;
+  const std::vector<std::uint8_t> header = WavHeader(format_, channels, rate, seekable_ ? 0 : maxDataBytes);
   if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) return Failed("cannot write it", error);
   return true;
 }
@@ -112,8 +115,10 @@ bool WavFile::Close(std::string* error) {
   const std::vector<std::uint8_t> header = WavHeader(format_, channels_, rate_, dataBytes_);
   errno = 0;
   if (std::fflush(file_) != 0) return Failed("cannot write it", error);
-  if (std::fseek(file_, 0, SEEK_SET) != 0) return Failed("cannot go back to its header (not a plain file?)", error);
-  if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) return Failed("cannot write it", error);
+  if (seekable_) {
+    if (std::fseek(file_, 0, SEEK_SET) != 0) return Failed("cannot go back to its header", error);
+    if (std::fwrite(header.data(), 1, header.size(), file_) != header.size()) return Failed("cannot write it", error);
+  }
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fclose(file) != 0) return Failed("cannot write it", error);

@@ -27,11 +27,13 @@ class WavFile {
   WavFile(const WavFile&) = delete;
   WavFile& operator=(const WavFile&) = delete;
 
-  // Creates (or empties) path for at most maxDataBytes of samples, which decides the format.
+  // Creates (or empties) path, "-" being stdout, for at most maxDataBytes of samples, which
+  // decides the format. A pipe or terminal, where the header cannot be rewritten, gets the sizes
+  // of maxDataBytes at once (a stream's reader reads on to its end regardless).
   // Each call below returns false with the reason in *error once anything has failed.
   bool Open(const std::string& path, int channels, int rate, std::uint64_t maxDataBytes, std::string* error);
   bool Write(const std::int16_t* samples, std::size_t count, std::string* error);
-  bool Close(std::string* error);  // writes the final sizes
+  bool Close(std::string* error);  // writes the final sizes where it can seek
 
   WavFormat format() const { return format_; }
   std::uint64_t dataBytes() const { return dataBytes_; }
@@ -40,6 +42,7 @@ class WavFile {
   bool Failed(const std::string& what, std::string* error);
 
   std::FILE* file_ = nullptr;
+  bool seekable_ = true;
   WavFormat format_ = WavFormat::kRiff;
   int channels_ = 0;
   int rate_ = 0;
