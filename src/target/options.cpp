@@ -22,11 +22,21 @@ bool ParseSeconds(const std::string& s, Nanoseconds& out) {
   return true;
 }
 
+// HH:MM:SS, each field one or two digits (sscanf's %d would take signs, blanks and numbers
+// past what an int holds).
 bool ParseTimeOfDay(const std::string& s, std::uint32_t& out) {
-  int h, m, sec;
-  char tail;
-  if (std::sscanf(s.c_str(), "%d:%d:%d%c", &h, &m, &sec, &tail) != 3) return false;
-  if (h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return false;
+  int fields[3] = {0, 0, 0};
+  std::size_t i = 0;
+  for (int f = 0; f < 3; ++f) {
+    if (f > 0 && (i >= s.size() || s[i++] != ':')) return false;
+    const std::size_t start = i;
+    while (i < s.size() && i - start < 2 && s[i] >= '0' && s[i] <= '9') {
+      fields[f] = fields[f] * 10 + (s[i++] - '0');
+    }
+    if (i == start) return false;
+  }
+  const int h = fields[0], m = fields[1], sec = fields[2];
+  if (i != s.size() || h > 23 || m > 59 || sec > 59) return false;
   out = static_cast<std::uint32_t>(h * 3600 + m * 60 + sec);
   return true;
 }
@@ -90,6 +100,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (name == "--dir") {
       if (!need()) return std::nullopt;
       o.machine.directory = value;
+      o.directoryGiven = true;
     } else if (name == "--script") {
       if (!need()) return std::nullopt;
       o.scriptPath = value;
@@ -194,7 +205,9 @@ Front ends:
   --scale N                 window size as N times 320x240 (1..8; default 1280x960)
 
 The machine:
-  --dir DIR                 run the show in DIR (its data files)
+  --dir DIR                 run the show in DIR (its data files; its temporary files go there)
+                            Without it: in the current directory if it holds data files,
+                            else on the installed data set, read-only, writes elsewhere
   --cpu-speed FACTOR        a faster (or slower) CPU: divides CPU costs (default 1)
   --time-of-day HH:MM:SS    the clock at power-on (default: the host's clock in the window,
                             18:00:00 headless, so that runs repeat exactly)

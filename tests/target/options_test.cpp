@@ -62,6 +62,9 @@ TEST(Options, BadOrUnknownOptionsAreRefusedWithAReason) {
       {"--frobnicate"}, {"--lpt", "4"}, {"--lpt"},       {"--sb", "225"},     {"--sb", "200"},
       {"--sb", "270"},  {"--stereo-on-1", "0"},           {"--time-of-day", "24:00:00"},
       {"--time-of-day", "12:00"}, {"--scale", "0"},       {"--shot", "1.5"},   {"--shot", "x:a.png"},
+      // Fields are one or two digits: no sign, no blank, nothing an int cannot hold.
+      {"--time-of-day", "99999999999:00:00"}, {"--time-of-day", "-1:00:00"},
+      {"--time-of-day", " 7:00:00"}, {"--time-of-day", "12:00:00x"},
       {"--cpu-speed", "0"},
       // A switch with a value would read as the switch: --headless=no must not run headless.
       {"--headless=no"}, {"--headless=yes"}, {"--fullscreen=no"}, {"--help=1"}, {"--version=2"}};
