@@ -1,6 +1,7 @@
 // Seconds of audio per CPU second: the replayer and the stereo fold, side by side with
-// libopenmpt (filter length 1) and libxmp (nearest) on the same module in memory, where those
-// libraries are installed. The module is Debian ri-li-data's menu.mod when present, otherwise
+// libopenmpt and libxmp on the same module in memory, where those libraries are installed:
+// without interpolation (libopenmpt's filter length 1, libxmp's nearest) and linear (filter
+// length 2, libxmp's linear). The module is Debian ri-li-data's menu.mod when present, otherwise
 // a busy generated one (four channels, loops, arpeggio, vibrato, slides).
 #include <benchmark/benchmark.h>
 
@@ -92,10 +93,10 @@ BENCHMARK(BM_Xmas93Nearest22050);
 BENCHMARK(BM_Xmas93Linear44100);
 
 #ifdef XMAS93_HAVE_OPENMPT
-void BM_LibopenmptNearest44100(benchmark::State& state) {
+void Libopenmpt(benchmark::State& state, int filterLength) {
   openmpt::module module(ModuleBytes());
   module.set_repeat_count(-1);
-  module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+  module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, filterLength);
   std::vector<std::int16_t> stereo(2 * kBlockFrames);
   for (auto _ : state) {
     module.read_interleaved_stereo(44100, kBlockFrames, stereo.data());
@@ -103,11 +104,14 @@ void BM_LibopenmptNearest44100(benchmark::State& state) {
   }
   Report(state, 44100);
 }
+void BM_LibopenmptNearest44100(benchmark::State& s) { Libopenmpt(s, 1); }
+void BM_LibopenmptLinear44100(benchmark::State& s) { Libopenmpt(s, 2); }
 BENCHMARK(BM_LibopenmptNearest44100);
+BENCHMARK(BM_LibopenmptLinear44100);
 #endif
 
 #ifdef XMAS93_HAVE_XMP
-void BM_LibxmpNearest44100(benchmark::State& state) {
+void Libxmp(benchmark::State& state, int interpolation) {
   xmp_context context = xmp_create_context();
   auto& bytes = ModuleBytes();
   if (xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
@@ -115,7 +119,7 @@ void BM_LibxmpNearest44100(benchmark::State& state) {
     return state.SkipWithError("libxmp cannot load the module");
   }
   xmp_start_player(context, 44100, 0);
-  xmp_set_player(context, XMP_PLAYER_INTERP, XMP_INTERP_NEAREST);
+  xmp_set_player(context, XMP_PLAYER_INTERP, interpolation);
   std::vector<std::int16_t> stereo(2 * kBlockFrames);
   for (auto _ : state) {
     xmp_play_buffer(context, stereo.data(), static_cast<int>(stereo.size() * 2), 0);
@@ -126,7 +130,10 @@ void BM_LibxmpNearest44100(benchmark::State& state) {
   xmp_free_context(context);
   Report(state, 44100);
 }
+void BM_LibxmpNearest44100(benchmark::State& s) { Libxmp(s, XMP_INTERP_NEAREST); }
+void BM_LibxmpLinear44100(benchmark::State& s) { Libxmp(s, XMP_INTERP_LINEAR); }
 BENCHMARK(BM_LibxmpNearest44100);
+BENCHMARK(BM_LibxmpLinear44100);
 #endif
 
 }  // namespace

@@ -469,3 +469,35 @@ TEST(ReplayerMixer, StereoMixMatchesChannelsPannedWithinOneStep) {
     EXPECT_GT(energy, 1000000) << "the module should be heard";
   }
 }
+
+// At full channel levels (as before any SetChannelLevel) and hard panning, the nearest stereo
+// mix loses nothing to rounding: each side is exactly twice the sum of its two channels, at
+// every rate (low rates step past a byte a frame, high ones hold each byte for several).
+TEST(ReplayerMixer, NearestStereoAtFullLevelIsExactlyTheChannelSums) {
+  const Module module = BusyModule();
+  for (int rate : {8000, 22050, 44100, 96000}) {
+    SCOPED_TRACE(rate);
+    ReplayerOptions options;
+    options.rate = rate;
+    Replayer viaChannels(module, options);
+    Replayer direct(module, options);
+    constexpr std::size_t kFrames = 1000;
+    std::vector<std::int32_t> channels(4 * kFrames);
+    std::vector<std::int16_t> got(2 * kFrames);
+    std::size_t mismatches = 0;
+    long long energy = 0;
+    for (int block = 0; block < 3 * rate / static_cast<int>(kFrames); ++block) {
+      viaChannels.RenderChannels(channels.data(), kFrames);
+      direct.RenderStereo(got.data(), kFrames, 100);
+      for (std::size_t i = 0; i < kFrames; ++i) {
+        const std::int32_t* frame = &channels[4 * i];
+        const int left = std::clamp(2 * (frame[0] + frame[3]), -32768, 32767);
+        const int right = std::clamp(2 * (frame[1] + frame[2]), -32768, 32767);
+        mismatches += (got[2 * i] != left) + (got[2 * i + 1] != right);
+        energy += std::abs(left) + std::abs(right);
+      }
+    }
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_GT(energy, 1000000) << "the module should be heard";
+  }
+}

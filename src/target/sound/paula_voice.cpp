@@ -14,6 +14,7 @@ struct Stretch {
   std::uint64_t step;
   std::size_t frames;
   std::int8_t after;  // the byte that follows the block's last one (linear only)
+  std::size_t readable;  // bytes of sample memory from the block's start on
 };
 
 inline int LinearSample(const Stretch& s, std::uint64_t position) {
@@ -38,13 +39,155 @@ std::uint64_t WriteStretch(const Stretch& s, std::int32_t* out, std::size_t stri
   return position;
 }
 
-// Adds into one side of interleaved stereo, or into both with their own gains when the other
-// side takes a share.
+#if defined(__x86_64__) || defined(__i386__)
+#define XMAS93_GROUP_MIX 1
+#include <smmintrin.h>
+
+// Sixteen frames at a time with SSE4.1, for as long as a group's samples lie in one 16-byte
+// window (a step under one byte a frame: the usual case at common rates) and, interpolating,
+// the next bytes are still the block's. The byte shuffle picks each frame's sample out of the
+// window; the arithmetic is the scalar loop's, so the sums are the same to the bit.
+// Returns the frames done; `position` moves on by them.
+template <Interpolation kMode, bool kBothSides, bool kStore>
+__attribute__((target("sse4.1"))) inline void AddFour(__m128i value, __m128i ownGain, __m128i otherGain, std::int32_t* own,
+                                                      std::int32_t* other) {
+  // Nearest: `value` is (sample, sample * 256) pairs and the gains (gain & 255, gain >> 8),
+  // so one multiply-add makes sample * gain; linear: `value` is the interpolated sample.
+  const __m128i mine = kMode == Interpolation::kNearest ? _mm_madd_epi16(value, ownGain) : _mm_mullo_epi32(value, ownGain);
+  if constexpr (kStore) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(own), mine);
+  } else {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(own), _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<__m128i*>(own)), mine));
+  }
+  if constexpr (kBothSides) {
+    const __m128i theirs =
+        kMode == Interpolation::kNearest ? _mm_madd_epi16(value, otherGain) : _mm_mullo_epi32(value, otherGain);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(other),
+                     _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<__m128i*>(other)), theirs));
+  }
+}
+
+template <Interpolation kMode, bool kBothSides, bool kStore>
+__attribute__((target("sse4.1"))) std::size_t AddGroups(const Stretch& s, std::int32_t* own, std::int32_t* other,
+                                                         int ownGain, int otherGain, std::uint64_t& positionInOut) {
+  constexpr std::uint64_t kOne = std::uint64_t{1} << 32;
+  if (s.step >= kOne) return 0;
+  // k steps = whole bytes + a 32-bit fraction, for the 16 frames of a group: a frame's byte in
+  // the window is the whole part plus the carry out of fraction + position's fraction.
+  alignas(16) std::uint32_t whole[16], part[16];
+  for (std::uint32_t k = 0; k < 16; ++k) {
+    const std::uint64_t advance = k * s.step;
+    whole[k] = static_cast<std::uint32_t>(advance >> 32);
+    part[k] = static_cast<std::uint32_t>(advance);
+  }
+  const __m128i sign = _mm_set1_epi32(static_cast<int>(0x80000000u));
+  const __m128i w0 = _mm_load_si128(reinterpret_cast<const __m128i*>(whole));
+  const __m128i w1 = _mm_load_si128(reinterpret_cast<const __m128i*>(whole + 4));
+  const __m128i w2 = _mm_load_si128(reinterpret_cast<const __m128i*>(whole + 8));
+  const __m128i w3 = _mm_load_si128(reinterpret_cast<const __m128i*>(whole + 12));
+  const __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(part));
+  const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(part + 4));
+  const __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i*>(part + 8));
+  const __m128i p3 = _mm_load_si128(reinterpret_cast<const __m128i*>(part + 12));
+  const bool nearest = kMode == Interpolation::kNearest;
+  const __m128i ownG = nearest ? _mm_set1_epi32((ownGain & 0xFF) | ((ownGain >> 8) << 16)) : _mm_set1_epi32(ownGain);
+  const __m128i otherG =
+      nearest ? _mm_set1_epi32((otherGain & 0xFF) | ((otherGain >> 8) << 16)) : _mm_set1_epi32(otherGain);
+  const __m128i k256 = _mm_set1_epi32(256);
+  const std::uint64_t step = s.step, groupStep = 16 * s.step;
+  const std::size_t readable = s.readable;
+  const std::uint32_t bytes = s.bytes;
+  const std::int8_t* const block = s.block;
+  std::uint64_t position = positionInOut;
+  const __m128i after = _mm_set1_epi8(s.after);
+  constexpr std::size_t kWindow = kMode == Interpolation::kLinear ? 17 : 16;
+  // The last group of a stretch may be partial: it is mixed whole into scratch sums and only
+  // its own frames are taken over.
+  alignas(16) std::int32_t scratchOwn[16], scratchOther[16];
+  std::size_t i = 0;
+  for (; i < s.frames; i += 16) {
+    const std::uint64_t first = position >> 32;
+    if (first + kWindow > readable) break;  // the window would run past sample memory
+    const std::size_t count = std::min<std::size_t>(16, s.frames - i);
+    const bool whole = count == 16;
+    const __m128i fraction = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(position)));
+    const __m128i fractionSigned = _mm_xor_si128(fraction, sign);
+    // Unsigned carry: the 32-bit sum came out below the fraction added.
+    const __m128i f0 = _mm_add_epi32(p0, fraction), f1 = _mm_add_epi32(p1, fraction);
+    const __m128i f2 = _mm_add_epi32(p2, fraction), f3 = _mm_add_epi32(p3, fraction);
+    const __m128i i0 = _mm_sub_epi32(w0, _mm_cmpgt_epi32(fractionSigned, _mm_xor_si128(f0, sign)));
+    const __m128i i1 = _mm_sub_epi32(w1, _mm_cmpgt_epi32(fractionSigned, _mm_xor_si128(f1, sign)));
+    const __m128i i2 = _mm_sub_epi32(w2, _mm_cmpgt_epi32(fractionSigned, _mm_xor_si128(f2, sign)));
+    const __m128i i3 = _mm_sub_epi32(w3, _mm_cmpgt_epi32(fractionSigned, _mm_xor_si128(f3, sign)));
+    const __m128i picks = _mm_packus_epi16(_mm_packs_epi32(i0, i1), _mm_packs_epi32(i2, i3));
+    const __m128i s0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + first)), picks);
+    const __m128i a0 = _mm_cvtepi8_epi16(s0), a1 = _mm_cvtepi8_epi16(_mm_srli_si128(s0, 8));
+    std::int32_t* const o = whole ? own + i : scratchOwn;
+    std::int32_t* const t = whole ? other + i : scratchOther;
+    if (!whole) {
+      std::fill_n(scratchOwn, 16, 0);
+      std::fill_n(scratchOther, 16, 0);
+    }
+    if constexpr (kMode == Interpolation::kNearest) {
+      const __m128i a0High = _mm_slli_epi16(a0, 8), a1High = _mm_slli_epi16(a1, 8);
+      AddFour<kMode, kBothSides, kStore>(_mm_unpacklo_epi16(a0, a0High), ownG, otherG, o, t);
+      AddFour<kMode, kBothSides, kStore>(_mm_unpackhi_epi16(a0, a0High), ownG, otherG, o + 4, t + 4);
+      AddFour<kMode, kBothSides, kStore>(_mm_unpacklo_epi16(a1, a1High), ownG, otherG, o + 8, t + 8);
+      AddFour<kMode, kBothSides, kStore>(_mm_unpackhi_epi16(a1, a1High), ownG, otherG, o + 12, t + 12);
+    } else {
+      // sample * 256 + (next - sample) * fraction, as LinearSample: one multiply-add of
+      // (sample, next - sample) with (256, fraction), the fraction the top byte of f.
+      __m128i s1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + first + 1)), picks);
+      // The block's last byte interpolates towards the byte after the block.
+      const __m128i lastInWindow = _mm_set1_epi32(static_cast<int>(bytes) - 2 - static_cast<int>(first));
+      const __m128i atEnd = _mm_packs_epi16(_mm_packs_epi32(_mm_cmpgt_epi32(i0, lastInWindow), _mm_cmpgt_epi32(i1, lastInWindow)),
+                                            _mm_packs_epi32(_mm_cmpgt_epi32(i2, lastInWindow), _mm_cmpgt_epi32(i3, lastInWindow)));
+      s1 = _mm_blendv_epi8(s1, after, atEnd);
+      const __m128i d0 = _mm_sub_epi16(_mm_cvtepi8_epi16(s1), a0);
+      const __m128i d1 = _mm_sub_epi16(_mm_cvtepi8_epi16(_mm_srli_si128(s1, 8)), a1);
+      const auto weights = [&](__m128i f) { return _mm_or_si128(k256, _mm_slli_epi32(_mm_srli_epi32(f, 24), 16)); };
+      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpacklo_epi16(a0, d0), weights(f0)), ownG, otherG, o, t);
+      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpackhi_epi16(a0, d0), weights(f1)), ownG, otherG, o + 4,
+                                         t + 4);
+      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpacklo_epi16(a1, d1), weights(f2)), ownG, otherG, o + 8,
+                                         t + 8);
+      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpackhi_epi16(a1, d1), weights(f3)), ownG, otherG, o + 12,
+                                         t + 12);
+    }
+    if (!whole) {
+      for (std::size_t j = 0; j < count; ++j) {
+        if constexpr (kStore) {
+          own[i + j] = scratchOwn[j];
+        } else {
+          own[i + j] += scratchOwn[j];
+        }
+        if constexpr (kBothSides) other[i + j] += scratchOther[j];
+      }
+      positionInOut = position + count * step;
+      return s.frames;
+    }
+    position += groupStep;
+  }
+  positionInOut = position;
+  return i;
+}
+
+bool HaveGroupMix() {
+  static const bool have = __builtin_cpu_supports("sse4.1");
+  return have;
+}
+#endif
+
+// Adds into one side's sums, or into both with their own gains when the other side takes a
+// share.
 // kStore writes its side instead of adding to it (the first voice on a side).
 template <Interpolation kMode, bool kBothSides, bool kStore = false>
 std::uint64_t AddStretch(const Stretch& s, std::int32_t* own, std::int32_t* other, int ownGain, int otherGain) {
   std::uint64_t position = s.position;
   std::size_t i = 0;
+#ifdef XMAS93_GROUP_MIX
+  if (HaveGroupMix()) i = AddGroups<kMode, kBothSides, kStore>(s, own, other, ownGain, otherGain, position);
+#endif
   if constexpr (kMode == Interpolation::kNearest && !kBothSides) {
     // The common case, four frames a step: four independent fetches keep the CPU busy while
     // the position moves on.
@@ -55,15 +198,15 @@ std::uint64_t AddStretch(const Stretch& s, std::int32_t* own, std::int32_t* othe
       const int c = s.block[(position + 2 * step) >> 32];
       const int d = s.block[(position + 3 * step) >> 32];
       if constexpr (kStore) {
-        own[2 * i] = a * ownGain;
-        own[2 * i + 2] = b * ownGain;
-        own[2 * i + 4] = c * ownGain;
-        own[2 * i + 6] = d * ownGain;
+        own[i] = a * ownGain;
+        own[i + 1] = b * ownGain;
+        own[i + 2] = c * ownGain;
+        own[i + 3] = d * ownGain;
       } else {
-        own[2 * i] += a * ownGain;
-        own[2 * i + 2] += b * ownGain;
-        own[2 * i + 4] += c * ownGain;
-        own[2 * i + 6] += d * ownGain;
+        own[i] += a * ownGain;
+        own[i + 1] += b * ownGain;
+        own[i + 2] += c * ownGain;
+        own[i + 3] += d * ownGain;
       }
       position += 4 * step;
     }
@@ -76,11 +219,11 @@ std::uint64_t AddStretch(const Stretch& s, std::int32_t* own, std::int32_t* othe
       sample = LinearSample(s, position);  // * 256: the gains come in 256 times smaller
     }
     if constexpr (kStore) {
-      own[2 * i] = sample * ownGain;
+      own[i] = sample * ownGain;
     } else {
-      own[2 * i] += sample * ownGain;
+      own[i] += sample * ownGain;
     }
-    if constexpr (kBothSides) other[2 * i] += sample * otherGain;
+    if constexpr (kBothSides) other[i] += sample * otherGain;
     position += s.step;
   }
   return position;
@@ -144,7 +287,7 @@ void PaulaVoice::Walk(std::span<const std::int8_t> memory, std::size_t frames, i
         step == 0 ? left : static_cast<std::size_t>(std::min<std::uint64_t>((end - position_ + step - 1) / step, left));
     const bool nextAudible = lengthWords_ > 1 && pointer_ < memory.size();
     const Stretch s{memory.data() + blockStart_, blockBytes_, position_, step, count,
-                    nextAudible ? memory[pointer_] : std::int8_t{0}};
+                    nextAudible ? memory[pointer_] : std::int8_t{0}, memory.size() - blockStart_};
     position_ = stretch(s, done);
     done += count;
   }
@@ -174,7 +317,7 @@ void PaulaVoice::MixAdd(std::span<const std::int8_t> memory, std::int32_t* own, 
   const bool store = overwriteOwn && otherGain == 0;
   auto silence = [&](std::size_t from) {
     if (!overwriteOwn) return;
-    for (std::size_t i = from; i < frames; ++i) own[2 * i] = 0;
+    std::fill(own + from, own + frames, 0);
   };
   if (ownGain == 0 && otherGain == 0) {
     // Silent, but the DMA runs on: the voice must be where it would have been.
@@ -187,8 +330,8 @@ void PaulaVoice::MixAdd(std::span<const std::int8_t> memory, std::int32_t* own, 
   Walk(
       memory, frames, rate,
       [&](const Stretch& s, std::size_t at) {
-        std::int32_t* const o = own + 2 * at;
-        std::int32_t* const t = other + 2 * at;
+        std::int32_t* const o = own + at;
+        std::int32_t* const t = other + at;
         if (interpolation == Interpolation::kNearest) {
           if (store) return AddStretch<Interpolation::kNearest, false, true>(s, o, t, ownGain, otherGain);
           return otherGain != 0 ? AddStretch<Interpolation::kNearest, true>(s, o, t, ownGain, otherGain)

@@ -34,7 +34,7 @@ class PaulaVoice {
   void Mix(std::span<const std::int8_t> memory, std::int32_t* out, std::size_t stride, std::size_t frames,
            int rate, Interpolation interpolation, int level);
 
-  // Adds this channel into interleaved stereo sums (frame i at own[2 * i] and other[2 * i]):
+  // Adds this channel into the two sides' sums (frame i at own[i] and other[i]):
   // sample * volume * ownLevel to its own side, * otherLevel to the other (0 leaves it alone).
   // The DMA moves on exactly as in Mix. overwriteOwn: the own side holds nothing yet (this
   // voice is its first), so it is written, not added to; the other side is always added to.

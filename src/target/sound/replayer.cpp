@@ -46,15 +46,16 @@ void Replayer::RenderChannels(std::int32_t* out, std::size_t frames) {
 
 void Replayer::RenderStereo(std::int16_t* out, std::size_t frames, int separationPercent) {
   const StereoShares shares = SharesFor(separationPercent);
-  constexpr std::size_t kChunk = 256;
-  std::array<std::int32_t, 2 * kChunk> sums;  // interleaved left and right
+  constexpr std::size_t kChunk = 1024;  // frames mixed between packings: the sums stay in the L1 cache
+  std::array<std::int32_t, kChunk> left, right;
   const std::array<PaulaVoice*, kChannels> voices{&channels_[0].voice, &channels_[1].voice, &channels_[2].voice,
                                                   &channels_[3].voice};
   Play(
       frames, kChunk,
       [&](std::size_t at, std::size_t run) {
-        MixToStereo(voices, levels_, song_.memory, run, options_.rate, options_.interpolation, shares, sums.data());
-        PackTo16(sums.data(), 2 * run, out + 2 * at);
+        MixToStereo(voices, levels_, song_.memory, run, options_.rate, options_.interpolation, shares, left.data(),
+                    right.data());
+        PackTo16(left.data(), right.data(), run, out + 2 * at);
       },
       [&](std::size_t at) { std::fill(out + 2 * at, out + 2 * frames, std::int16_t{0}); });
 }

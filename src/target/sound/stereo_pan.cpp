@@ -31,33 +31,46 @@ void PanToStereo(const std::int32_t* channels, std::size_t frames, int separatio
 
 void MixToStereo(std::array<PaulaVoice*, 4> voices, const std::array<int, 4>& levels,
                  std::span<const std::int8_t> memory, std::size_t frames, int rate,
-                 Interpolation interpolation, StereoShares shares, std::int32_t* sums) {
+                 Interpolation interpolation, StereoShares shares, std::int32_t* left, std::int32_t* right) {
   // With the voices' sample * volume * level (up to 2^21) and a share in 1/128ths, 15 bits are
   // left to shift off, and four voices at full scale still fit in 32 bits.
   // Channels 1 and 2 come first and write their sides (1 left, 2 right); 4 and 3 add to them.
   // With a share for the far side, 1 must not add to the right before 2 has written it, so
   // then both sides start cleared.
   const bool share = shares.other != 0;
-  if (share) std::fill_n(sums, 2 * frames, 0);
+  if (share) {
+    std::fill_n(left, frames, 0);
+    std::fill_n(right, frames, 0);
+  }
   for (int c : {0, 1, 3, 2}) {
-    const int side = (c == 0 || c == 3) ? 0 : 1;
+    const bool onLeft = c == 0 || c == 3;
     const int level = levels[static_cast<std::size_t>(c)];
-    voices[static_cast<std::size_t>(c)]->MixAdd(memory, sums + side, sums + (1 - side), frames, rate, interpolation,
-                                                level * shares.own, level * shares.other, !share && c < 2);
+    voices[static_cast<std::size_t>(c)]->MixAdd(memory, onLeft ? left : right, onLeft ? right : left, frames, rate,
+                                                interpolation, level * shares.own, level * shares.other,
+                                                !share && c < 2);
   }
 }
 
-void PackTo16(const std::int32_t* sums, std::size_t count, std::int16_t* out) {
+void PackTo16(const std::int32_t* left, const std::int32_t* right, std::size_t frames, std::int16_t* out) {
   std::size_t i = 0;
 #if defined(__SSE2__)
-  // Eight at a time where the CPU packs with saturation.
-  for (; i + 8 <= count; i += 8) {
-    const __m128i a = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i)), 15);
-    const __m128i b = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + i + 4)), 15);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(a, b));
+  // Eight frames at a time where the CPU packs with saturation: shift, pack each side, then
+  // interleave the two.
+  for (; i + 8 <= frames; i += 8) {
+    const __m128i l0 = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i)), 15);
+    const __m128i l1 = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i + 4)), 15);
+    const __m128i r0 = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i)), 15);
+    const __m128i r1 = _mm_srai_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(right + i + 4)), 15);
+    const __m128i l = _mm_packs_epi32(l0, l1);
+    const __m128i r = _mm_packs_epi32(r0, r1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i), _mm_unpacklo_epi16(l, r));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + 8), _mm_unpackhi_epi16(l, r));
   }
 #endif
-  for (; i < count; ++i) out[i] = static_cast<std::int16_t>(std::clamp(sums[i] >> 15, -32768, 32767));
+  for (; i < frames; ++i) {
+    out[2 * i] = static_cast<std::int16_t>(std::clamp(left[i] >> 15, -32768, 32767));
+    out[2 * i + 1] = static_cast<std::int16_t>(std::clamp(right[i] >> 15, -32768, 32767));
+  }
 }
 
 }  // namespace target::sound

@@ -25,13 +25,13 @@ StereoShares SharesFor(int separationPercent);
 void PanToStereo(const std::int32_t* channels, std::size_t frames, int separationPercent,
                  std::int16_t* stereoOut);
 
-// Mixes `frames` frames of the four voices straight into interleaved left/right sums of
+// Mixes `frames` frames of the four voices straight into each side's sums of
 // sample * volume * level * share (levels 0..256), which PackTo16 turns into output.
 void MixToStereo(std::array<PaulaVoice*, 4> voices, const std::array<int, 4>& levels,
                  std::span<const std::int8_t> memory, std::size_t frames, int rate,
-                 Interpolation interpolation, StereoShares shares, std::int32_t* sums);
+                 Interpolation interpolation, StereoShares shares, std::int32_t* left, std::int32_t* right);
 
-// sums >> 15, saturated to 16 bits: MixToStereo's sums as output samples.
-void PackTo16(const std::int32_t* sums, std::size_t count, std::int16_t* out);
+// Sums >> 15, saturated to 16 bits and interleaved: MixToStereo's sums as output frames.
+void PackTo16(const std::int32_t* left, const std::int32_t* right, std::size_t frames, std::int16_t* out);
 
 }  // namespace target::sound
