@@ -11,7 +11,8 @@ ARGS       ?=
 
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
-TEST_PACKAGES := clang xvfb xauth xdotool libopenmpt-dev openmpt123 libxmp-dev ffmpeg ri-li-data
+TEST_PACKAGES := clang xvfb xauth xdotool libopenmpt-dev openmpt123 libxmp-dev ffmpeg ri-li-data \
+                 tecnoballz-data freedroid-data circuslinux-data madbomber-data
 
 .PHONY: run test build program deps test-deps fuzz tsan bench clean
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "modrender/render.h"
+#include "oracle/channel_compare.h"
 #include "oracle/our_channels.h"
 #include "oracle/openmpt_render.h"
 #include "oracle/row_timeline.h"
@@ -131,31 +133,169 @@ TEST_P(OracleEffects, EveryChannelMatchesLibopenmpt) { ExpectChannelsAlike(Effec
 INSTANTIATE_TEST_SUITE_P(Generated, OracleEffects, testing::ValuesIn(kEffects),
                          [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
 
-// Open: these still fail on channel 1 and stay disabled (run them with
-// --gtest_also_run_disabled_tests). Measured envelope correlations, all else >= 0.99:
-// - Tremolo 0.943: in the row after E72 (square), libopenmpt's levels run a tick away from
-//   ours (ours 17, 17, 17, 64 on ticks 1-4 of 78C, computed by hand from the tracker's
-//   position rules; libopenmpt about 62, 16, 16, 48). Not yet understood whose is right.
-// - SpeedAndTempo 0.871 and InstrumentSwap 0.960: one note held for many rows at tempos other
-//   than 125. libopenmpt makes every tick a whole number of output samples, rounded down
-//   (44,100 * 2.5 / 133 = 828.9 becomes 828: 0.11 % short at tempo 133), while our ticks follow
-//   the CIA timer with the fraction carried; so the held note's waveform drifts a few tens of
-//   frames against libopenmpt's (menu.mod, at tempo 133, ends 36 ms later over 79 s, which is
-//   why rows are aligned at their starts above); its 10 ms RMS ripples with the phase
-//   of a low note's cycle against the window, and on a flat held note that ripple is most of
-//   what the correlation sees. The pitch itself matches (cycle lengths agree to 0.02 %).
-const std::vector<EffectCase> kOpenEffects = {
-    {"Tremolo", {{0, {428, 1, 0x7, 0x48}}, {8, {0, 0, 0x7, 0x00}}, {12, {0, 0, 0xE, 0x72}}, {13, {0, 0, 0x7, 0x8C}}}},
-    {"SpeedAndTempo", {{0, {428, 1, 0xF, 0x03}}, {4, {339, 1, 0xF, 0x50}}, {8, {285, 1, 0xF, 0xA0}}, {16, {0, 0, 0xF, 0x08}}}},
-    {"InstrumentSwap", {{0, {428, 1}}, {4, {0, 2}}, {8, {0, 1}}, {12, {339, 2}}}},
+// Three more, compared from the song's start with the drift between the two players taken out
+// window by window (see oracle::CompareWithReference) instead of row by row: compared row by
+// row they fall short on channel 1 (0.943, 0.871, 0.960), because each holds a low note for
+// many rows, and a held note's 10 ms RMS ripples with the phase of its cycle against the window,
+// which a drift of a few samples inside a row already shifts. Where a case still falls short of
+// 0.99 its floor and the reason stand beside it.
+struct DriftCase {
+  EffectCase effect;
+  double envelopeFloor;  // every channel's
+  const char* reason;
 };
 
-class OracleOpenEffects : public testing::TestWithParam<EffectCase> {};
+const std::vector<DriftCase> kDriftCases = {
+    {{"Tremolo", {{0, {428, 1, 0x7, 0x48}}, {8, {0, 0, 0x7, 0x00}}, {12, {0, 0, 0xE, 0x72}}, {13, {0, 0, 0x7, 0x8C}}}},
+     0.99, ""},
+    // libopenmpt makes every tick a whole number of output frames, rounded down (44,100 x 2.5
+    // / 160 = 689.06 becomes 689), our ticks follow the CIA timer with the fraction carried: a
+    // held note (rows 16 on, at tempo 160) slides a little against libopenmpt's within each
+    // 2 s window, and its ripple with it. Pitch agrees in every window. Measured 0.9865.
+    {{"SpeedAndTempo", {{0, {428, 1, 0xF, 0x03}}, {4, {339, 1, 0xF, 0x50}}, {8, {285, 1, 0xF, 0xA0}}, {16, {0, 0, 0xF, 0x08}}}},
+     0.98, "held notes at other tempos: tick rounding on libopenmpt's side"},
+    // Rows 4 and 8 give a lone instrument number: ours takes its volume on the row's first tick
+    // and its sample data at the playing loop's end, as ProTracker does (the suite's
+    // InstrDelay.mod, whose right channel is ProTracker's recording, agrees with ours at 0.99
+    // and more). libopenmpt keeps the old volume until the data swaps and then eases the step
+    // over some 20 ms. Measured 0.9657, pitch 0.974.
+    {{"InstrumentSwap", {{0, {428, 1}}, {4, {0, 2}}, {8, {0, 1}}, {12, {339, 2}}}},
+     0.96, "a lone instrument's volume: ours at once, as ProTracker; libopenmpt at the swap"},
+};
 
-TEST_P(OracleOpenEffects, DISABLED_EveryChannelMatchesLibopenmpt) { ExpectChannelsAlike(EffectModule(GetParam()), 30); }
+class OracleDriftAligned : public testing::TestWithParam<DriftCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Generated, OracleOpenEffects, testing::ValuesIn(kOpenEffects),
-                         [](const testing::TestParamInfo<EffectCase>& info) { return std::string(info.param.name); });
+TEST_P(OracleDriftAligned, EveryChannelMatchesLibopenmpt) {
+  const DriftCase& c = GetParam();
+  std::string why;
+  const auto agreement = oracle::CompareWithReference(EffectModule(c.effect), kRate, 30, &why);
+  ASSERT_TRUE(agreement) << why;
+  std::printf("%s\n", oracle::Describe(c.effect.name, *agreement).c_str());
+  for (std::size_t ch = 0; ch < agreement->channels.size(); ++ch) {
+    SCOPED_TRACE(testing::Message() << "channel " << ch + 1 << (*c.reason ? "; open: " : "") << c.reason);
+    EXPECT_GE(agreement->channels[ch].envelope, c.envelopeFloor);
+    EXPECT_GE(agreement->channels[ch].pitch.fraction(), 0.95);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, OracleDriftAligned, testing::ValuesIn(kDriftCases),
+                         [](const testing::TestParamInfo<DriftCase>& info) { return std::string(info.param.effect.name); });
+
+// Real files depart from the format in known ways (see Module::Parse); each departure made
+// into a module here, played by both.
+struct LoaderCase {
+  const char* name;
+  std::function<std::vector<std::uint8_t>()> bytes;
+};
+
+// A module with something in each channel all through: saw, square (finetuned, where the
+// format has finetune), a long one-shot ramp, a second saw.
+ModuleWriter LoaderModule(std::uint8_t finetune = 5) {
+  ModuleWriter writer;
+  writer.AddSample(LoopedSaw(50));
+  auto square = sound_test::LoopedSquare(20, 90);
+  square.finetune = finetune;
+  writer.AddSample(square);
+  writer.AddSample(sound_test::OneShotRamp(3000));
+  writer.AddSample(LoopedSaw(30));
+  const std::uint16_t notes[2][4] = {{428, 339, 285, 254}, {381, 320, 254, 226}};  // the period table's
+  for (int p = 0; p < 2; ++p)
+    for (int ch = 0; ch < 4; ++ch)
+      for (int row = 0; row < 64; row += 8) writer.Set(p, row + ch, ch, {notes[p][ch], static_cast<std::uint8_t>(ch + 1)});
+  writer.SetOrders({0, 1});
+  return writer;
+}
+
+// Sample `number`'s header fields patched in place.
+void PatchSample(std::vector<std::uint8_t>& bytes, int number, int field, std::uint16_t value, bool word) {
+  const std::size_t at = 20 + static_cast<std::size_t>(number - 1) * 30 + static_cast<std::size_t>(field);
+  if (word) {
+    bytes[at] = static_cast<std::uint8_t>(value >> 8);
+    bytes[at + 1] = static_cast<std::uint8_t>(value);
+  } else {
+    bytes[at] = static_cast<std::uint8_t>(value);
+  }
+}
+constexpr int kFinetuneField = 24, kVolumeField = 25, kRepeatField = 26, kReplenField = 28;
+
+const std::vector<LoaderCase> kLoaderCases = {
+    {"TagMK", [] { return LoaderModule().Bytes("M.K."); }},
+    {"TagMAndK", [] { return LoaderModule().Bytes("M&K!"); }},
+    {"TagFEST", [] { return LoaderModule().Bytes("FEST"); }},
+    {"TagFLT4", [] { return LoaderModule().Bytes("FLT4"); }},
+    {"TagNT", [] { return LoaderModule().Bytes("N.T."); }},
+    {"Tag4CHN", [] { return LoaderModule().Bytes("4CHN"); }},
+    {"CutInsideThePatterns",
+     [] {
+       auto b = LoaderModule().Bytes();
+       b.resize(1084 + 1024 + 600);
+       return b;
+     }},
+    {"CutInsideTheSamples",
+     [] {
+       auto b = LoaderModule().Bytes();
+       b.resize(b.size() - 4000);  // inside the ramp; the last saw gone
+       return b;
+     }},
+    {"UnplayedOrderNamesAPatternTheFileLacks",
+     [] {
+       auto b = LoaderModule().Bytes();
+       b[952 + 7] = 5;
+       return b;
+     }},
+    {"LoopStartInBytes",
+     [] {
+       auto b = LoaderModule().Bytes();
+       PatchSample(b, 1, kRepeatField, 40, true);  // 20 words, as bytes
+       PatchSample(b, 1, kReplenField, 30, true);
+       return b;
+     }},
+    {"LoopPastTheLastSample",
+     [] {
+       auto b = LoaderModule().Bytes();
+       PatchSample(b, 4, kRepeatField, 20, true);
+       PatchSample(b, 4, kReplenField, 60, true);  // 30 words long
+       return b;
+     }},
+    {"VolumeAbove64AndFinetunesHighNibble",
+     [] {
+       auto b = LoaderModule().Bytes();
+       PatchSample(b, 1, kVolumeField, 200, false);
+       PatchSample(b, 2, kFinetuneField, 0xF5, false);
+       return b;
+     }},
+    {"FifteenSamplesLoopedFromTheLoopStart",
+     [] {
+       ModuleWriter writer = LoaderModule(0);
+       // A fifth sample, loud before its loop and quiet in it: only the quiet part is heard.
+       sound_test::TestSample sample;
+       for (int i = 0; i < 300; ++i) sample.data.push_back(static_cast<std::int8_t>(i % 20 < 10 ? 120 : -120));
+       for (int i = 0; i < 100; ++i) sample.data.push_back(static_cast<std::int8_t>(i % 25 - 12));
+       sample.repeatWords = 150;
+       sample.replenWords = 50;
+       writer.AddSample(sample);
+       for (int row = 3; row < 64; row += 8) writer.Set(0, row, 3, {339, 5});
+       writer.SetRestartByte(120);
+       return writer.Bytes15();
+     }},
+};
+
+class OracleLoader : public testing::TestWithParam<LoaderCase> {};
+
+TEST_P(OracleLoader, EveryChannelMatchesLibopenmpt) {
+  std::string why;
+  const auto agreement = oracle::CompareWithReference(GetParam().bytes(), kRate, 20, &why);
+  ASSERT_TRUE(agreement) << why;
+  std::printf("%s\n", oracle::Describe(GetParam().name, *agreement).c_str());
+  for (std::size_t c = 0; c < agreement->channels.size(); ++c) {
+    SCOPED_TRACE(testing::Message() << "channel " << c + 1);
+    EXPECT_GE(agreement->channels[c].envelope, 0.99);
+    EXPECT_GE(agreement->channels[c].pitch.fraction(), 0.95);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Departures, OracleLoader, testing::ValuesIn(kLoaderCases),
+                         [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
 
 TEST(OracleModules, RiLiMenuMatchesLibopenmptChannelByChannel) {
   const auto bytes = ReadFile("/usr/share/games/ri-li/Ri-li/Sounds/menu.mod");
