@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -29,8 +30,13 @@ TEST(HeadlessDeterminism, TwoRunsOfOneScriptGiveIdenticalVideoAndAudio) {
   // with its music before the run is ended as the window's close would.
   std::ofstream(dir.path() / "script.txt") << "0.5 type h\n1.0 type 22050\\n\n1.5 tap enter\n3.0 quit\n";
   for (const char* run : {"a", "b"}) {
-    const std::string command = "cd '" + dir.path().string() + "' && '" + kBinary + "' --headless --dir '" + kData +
-                                "' --script script.txt --video " + run + ".y4m --wav " + run + ".wav whim > /dev/null 2>&1";
+    // Each run on a fresh copy of the data set: the run ends inside the secret part, before it
+    // deletes its temporary files.
+    const auto data = dir.path() / (std::string("data-") + run);
+    std::filesystem::copy(kData, data);
+    const std::string command = "cd '" + dir.path().string() + "' && '" + kBinary + "' --headless --dir '" +
+                                data.string() + "' --script script.txt --video " + run + ".y4m --wav " + run +
+                                ".wav whim > /dev/null 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 255) << run;

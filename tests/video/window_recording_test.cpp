@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -62,7 +63,9 @@ TEST_P(WindowRecording, ToggledTwiceTwiceOverGivesTwoPlayableFilesAndClosingFini
   if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";
   if (!Have("ffprobe")) GTEST_SKIP() << "needs ffprobe (make test installs ffmpeg)";
   TempDir dir;
-  const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + kScript + "' '" + kBinary + "' '" + kData +
+  std::filesystem::copy(kData, dir.path() / "data");  // the show runs on a copy, never on the build's
+  const std::string command = "xvfb-run -a -s '-screen 0 1280x1024x24' '" + kScript + "' '" + kBinary + "' '" +
+                              (dir.path() / "data").string() +
                               "' '" + dir.path().string() + "'" + (c.withFfmpeg ? "" : " no-ffmpeg");
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(dir.path() / "stdout.txt") << ReadText(dir.path() / "stderr.txt");
   EXPECT_EQ(ReadText(dir.path() / "exit_code.txt"), "255\n");
