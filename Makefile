@@ -67,3 +67,11 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+
+# make install [PREFIX=/usr/local] [DESTDIR=stage]: the program, its data set, the man page,
+# the desktop entry and the icon, through cmake --install.
+PREFIX ?= /usr/local
+.PHONY: install
+install: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target xmas93 dataset manpage icon
+	cmake --install $(BUILD) --prefix $(PREFIX)

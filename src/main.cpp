@@ -1,12 +1,12 @@
 // xmas93: parses the machine options and runs the show on the chosen front end.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "control/entry.h"
 #include "target/headless/headless_run.h"
 #include "target/options.h"
+#include "target/show_directory.h"
 #ifdef XMAS93_HAVE_WINDOW
 #include "target/window/window_run.h"
 #endif
@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  const auto options = target::ParseOptions(args, error);
+  auto options = target::ParseOptions(args, error);
   if (!options) {
     std::fprintf(stderr, "xmas93: %s\nUsage: xmas93 [machine options] [WHIM]  (see xmas93 --help)\n",
                  error.c_str());
@@ -28,10 +28,12 @@ int main(int argc, char** argv) {
     std::printf("xmas93 %s\n", XMAS93_VERSION);
     return 0;
   }
-  std::error_code ec;
-  if (!std::filesystem::is_directory(options->machine.directory, ec)) {
-    std::fprintf(stderr, "xmas93: cannot read the directory %s\n", options->machine.directory.c_str());
-    return target::kExitNoInput;
+  int exitCode = 0;
+  const auto showDirectory = target::ShowDirectory::Choose(options->machine, options->directoryGiven,
+                                                           target::DataSetsBesideProgram(), error, exitCode);
+  if (!showDirectory) {
+    std::fprintf(stderr, "xmas93: %s\n", error.c_str());
+    return exitCode;
   }
   if (options->headless) return target::RunHeadless(*options, [] { ProgramEntry(); });
 #ifdef XMAS93_HAVE_WINDOW

@@ -97,8 +97,7 @@ std::string DosFiles::HostName(std::string_view dosName) {
       host += "\xC3\x9F";  // ß
     } else if (c == 0xE4) {
       host += "\xCE\xA3";  // Σ
-    } else if (c <= 0x20 || c >= 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' ||
-               c == '?') {
+    } else if (c <= 0x20 || c >= 0x7F || c == '/' || c == '\\' || c == ':' || c == '*' || c == '?') {
       return {};
     } else {
       host += ch;
@@ -123,7 +122,7 @@ std::string DosFiles::MissingFileNote() const {
   if (missingName_.empty()) return {};
   std::error_code ec;
   const std::filesystem::path searched = dataSet_.empty() ? directory_ : dataSet_;
-  const std::filesystem::path where = std::filesystem::absolute(searched, ec);
+  const std::filesystem::path where = std::filesystem::canonical(searched, ec);
   return "xmas93: the show found no file \"" + missingName_ + "\" in " + (ec ? searched : where).string() +
          " (its data directory; see --dir)";
 }
@@ -165,8 +164,7 @@ std::uint16_t DosFiles::OpenRead(std::string_view name, std::uint16_t& handle) {
   const int fd = ::openat(dirFd, existing->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return ErrnoToDos(errno);
   const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return kDosAccessDenied;
   }
@@ -218,8 +216,7 @@ std::uint16_t DosFiles::Read(std::uint16_t handle, std::uint8_t* buffer, std::ui
   return kDosOk;
 }
 
-std::uint16_t DosFiles::Write(std::uint16_t handle, const std::uint8_t* buffer,
-                              std::uint16_t count) {
+std::uint16_t DosFiles::Write(std::uint16_t handle, const std::uint8_t* buffer, std::uint16_t count) {
   const auto slot = Slot(handle);
   if (!slot) return kDosInvalidHandle;
   std::size_t allowed = count;

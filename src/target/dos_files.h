@@ -32,8 +32,7 @@ class DosFiles {
 
   std::uint16_t OpenRead(std::string_view name, std::uint16_t& handle);
   std::uint16_t Create(std::string_view name, std::uint16_t& handle);
-  std::uint16_t Read(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count,
-                     std::uint16_t& bytesRead);
+  std::uint16_t Read(std::uint16_t handle, std::uint8_t* buffer, std::uint16_t count, std::uint16_t& bytesRead);
   std::uint16_t Write(std::uint16_t handle, const std::uint8_t* buffer, std::uint16_t count);
   std::uint16_t FileSize(std::uint16_t handle, std::uint32_t& size);
   std::uint16_t Close(std::uint16_t handle);

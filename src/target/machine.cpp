@@ -14,7 +14,7 @@ Machine::Machine(MachineConfig config, Host& host)
       hostDue_(host.timeAdvancedDue()),
       hostIdleDue_(host.keyboardIdleDue()),
       console_(vga_),
-      files_(config_.directory),
+      files_(config_.directory, config_.dataSet),
       kit_(std::make_unique<SoundKit>(*this)),
       kitDue_(&kit_->nextPullDue()) {
   console_.mirror = [this](std::string_view line) { host_.OnConsoleLine(line); };

@@ -10,7 +10,8 @@
 namespace target {
 
 struct MachineConfig {
-  std::filesystem::path directory = ".";  // the show's current directory (--dir)
+  std::filesystem::path directory = ".";  // the show's current directory (--dir); takes its writes
+  std::filesystem::path dataSet;          // when set, seen read-only beneath `directory`
   std::vector<std::string> parameters;    // what the show sees as its command line
   double cpuSpeed = 1.0;                  // divides the CPU costs (--cpu-speed)
   std::uint32_t timeOfDaySeconds = 18 * 3600;  // the clock at power-on (--time-of-day)

@@ -25,6 +25,7 @@ struct Shot {
 
 struct Options {
   MachineConfig machine;
+  bool directoryGiven = false;  // --dir: the show runs in it as it is
   bool headless = false;
   bool help = false;
   bool version = false;

@@ -31,16 +31,16 @@ void MakeSparse(const std::filesystem::path& path, off_t size) {
 std::uint16_t WriteAll(target::DosFiles& files, std::string_view name, const std::string& text) {
   std::uint16_t h = 0;
   if (const auto e = files.Create(name, h)) return e;
-  if (const auto e = files.Write(h, reinterpret_cast<const std::uint8_t*>(text.data()),
-                                 static_cast<std::uint16_t>(text.size())))
+  if (const auto e =
+          files.Write(h, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size())))
     return e;
   return files.Close(h);
 }
 
 TEST(DosFilesHostile, FifoInPlaceOfADataFileIsRefusedWithFiveInsteadOfWaitingForAWriter) {
   // A reading open of a FIFO without a writer waits for ever: before the fix, this test hung.
-  for (const std::string_view name : {kOpeningLogoFile, kModuleFile, kGreetingFirstPaletteFile,
-                                      kGreetingFirstPictureFile}) {
+  for (const std::string_view name :
+       {kOpeningLogoFile, kModuleFile, kGreetingFirstPaletteFile, kGreetingFirstPictureFile}) {
     SCOPED_TRACE(target::DosFiles::HostName(name));
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir.path() / target::DosFiles::HostName(name)).c_str(), 0644), 0);

@@ -1,5 +1,6 @@
 // makedata DIR [--preview DIR]: writes the show's whole data set into DIR, the same bytes on
 // every run and machine; --preview also writes each picture as a PNG in its palette.
+// makedata --icon FILE.png: writes the program's icon.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,9 @@
 #include "target/dos_files.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icon") return WriteIcon(argv[2]) ? 0 : 1;
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--preview")) {
-    std::fprintf(stderr, "usage: makedata DIR [--preview DIR]\n");
+    std::fprintf(stderr, "usage: makedata DIR [--preview DIR]\n       makedata --icon FILE.png\n");
     return 2;
   }
   const std::filesystem::path dir = argv[1];

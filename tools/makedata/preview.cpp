@@ -1,5 +1,7 @@
 #include "makedata/preview.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -71,4 +73,47 @@ bool WritePreviews(const std::filesystem::path& dir) {
     ok = false;
   }
   return ok;
+}
+
+bool WriteIcon(const std::filesystem::path& file) {
+  // The tree of the opening's second picture: its shape is drawn in colours 8 and up, the text
+  // beside it in 1 to 7.
+  const Picture presents = DrawOpeningPresents();
+  int left = kWidth, right = -1, top = kHeight, bottom = -1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (presents.pixels[static_cast<std::size_t>(y) * kWidth + x] >= 8) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  if (right < 0) return false;
+  // A square as the screen shows it (rows 1.2 times as tall as columns are wide) around the
+  // tree, on black, box-filtered from 4x4 samples per icon pixel.
+  constexpr double kRowAspect = static_cast<double>(kShownHeight) / kHeight;
+  constexpr int kSamples = 4;
+  const double centreX = (left + right + 1) / 2.0, centreY = (top + bottom + 1) / 2.0 * kRowAspect;
+  const double side = 1.08 * std::max<double>(right + 1 - left, (bottom + 1 - top) * kRowAspect);
+  const std::vector<std::uint32_t> argb = ToArgb(presents);
+  std::vector<std::uint32_t> icon(static_cast<std::size_t>(kIconSize) * kIconSize);
+  for (int v = 0; v < kIconSize; ++v)
+    for (int u = 0; u < kIconSize; ++u) {
+      std::uint32_t sum[3] = {0, 0, 0};
+      for (int j = 0; j < kSamples; ++j)
+        for (int i = 0; i < kSamples; ++i) {
+          const double sx = centreX + ((u + (i + 0.5) / kSamples) / kIconSize - 0.5) * side;
+          const double sy = (centreY + ((v + (j + 0.5) / kSamples) / kIconSize - 0.5) * side) / kRowAspect;
+          const int x = static_cast<int>(std::floor(sx)), y = static_cast<int>(std::floor(sy));
+          if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) continue;  // black beyond the picture
+          const std::size_t at = static_cast<std::size_t>(y) * kWidth + x;
+          if (presents.pixels[at] < 8) continue;  // the text beside the tree stays out
+          const std::uint32_t c = argb[at];
+          sum[0] += c >> 16 & 0xFF, sum[1] += c >> 8 & 0xFF, sum[2] += c & 0xFF;
+        }
+      constexpr std::uint32_t n = kSamples * kSamples;
+      icon[static_cast<std::size_t>(v) * kIconSize + u] =
+          0xFF000000u | (sum[0] + n / 2) / n << 16 | (sum[1] + n / 2) / n << 8 | (sum[2] + n / 2) / n;
+    }
+  if (target::WritePng(file.string(), kIconSize, kIconSize, icon)) return true;
+  std::fprintf(stderr, "makedata: cannot write %s\n", file.c_str());
+  return false;
 }

@@ -1,0 +1,66 @@
+# Makes the man page from the program's own --help and --version, so the two never disagree.
+# cmake -DPROGRAM=path/to/xmas93 -DOUTPUT=xmas93.6 -P manpage.cmake
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE help_result)
+execute_process(COMMAND ${PROGRAM} --version OUTPUT_VARIABLE version RESULT_VARIABLE version_result
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT help_result EQUAL 0 OR NOT version_result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help or --version failed")
+endif()
+
+# Roff: a backslash is \e, a minus is \- (a hyphen would break options when copied), and a
+# line that begins with a dot or an apostrophe would be read as a request.
+function(to_roff text out)
+  string(REPLACE "\\" "\\e" text "${text}")
+  string(REPLACE "-" "\\-" text "${text}")
+  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The help's first line is the usage and its first paragraph the description; the rest is the
+# option list, kept as laid out.
+string(FIND "${help}" "\n\n" first_break)
+string(SUBSTRING "${help}" 0 ${first_break} usage)
+math(EXPR rest_start "${first_break} + 2")
+string(SUBSTRING "${help}" ${rest_start} -1 rest)
+string(FIND "${rest}" "\n\n" second_break)
+string(SUBSTRING "${rest}" 0 ${second_break} description)
+math(EXPR options_start "${second_break} + 2")
+string(SUBSTRING "${rest}" ${options_start} -1 options)
+string(REGEX REPLACE "^Usage: " "" usage "${usage}")
+string(REPLACE "\n" " " description "${description}")
+to_roff("${usage}" usage)
+to_roff("${description}" description)
+to_roff("${options}" options)
+to_roff("${version}" version)
+
+file(WRITE ${OUTPUT} ".TH XMAS93 6 \"\" \"${version}\" \"Games\"
+.SH NAME
+xmas93 \\- a 1993 VGA Christmas intro on a virtual PC of its own
+.SH SYNOPSIS
+${usage}
+.SH DESCRIPTION
+${description}
+.SH OPTIONS
+.nf
+${options}.fi
+.SH FILES
+.TP
+.I share/xmas93/data
+beside the program's
+.I bin
+directory: the data set that
+.B make install
+put in place. Without
+.BR \\-\\-dir ,
+the show runs on it when the current directory holds none of its data files; the data set
+is then only read, and the show's temporary files go to a scratch directory of the run's
+own under
+.B TMPDIR
+(or
+.IR /tmp ),
+removed at the end.
+.SH ENVIRONMENT
+.TP
+.B TMPDIR
+where a run on the installed data set keeps its scratch directory.
+")

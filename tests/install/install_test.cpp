@@ -1,0 +1,165 @@
+// Where the program finds its data, through the real binary: started anywhere it plays the
+// data set beside it and writes nothing there; a missing file is named with the directory
+// searched; and an install staged under DESTDIR holds everything and runs from any directory.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "data/data_files.h"
+#include "support/test_machine.h"
+#include "target/dos_files.h"
+#include "target/png_file.h"
+
+using testing_support::TempDir;
+
+namespace {
+
+const std::filesystem::path kBuild = XMAS93_BINARY_DIR;
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+int Shell(const std::string& command) {
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Each file's name, size and time of last change: what a write into the directory would move.
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> Listing(
+    const std::filesystem::path& dir) {
+  std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> listing;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    listing[e.path().filename().string()] = {e.file_size(), e.last_write_time()};
+  return listing;
+}
+
+// Through the dialog (silence, 8000 Hz), then ESC every second for whatever waits for it.
+void WriteScript(const std::filesystem::path& path) {
+  std::ofstream out(path);
+  out << "0.5 type p\n1.0 type 8000\\n\n";
+  for (int second = 3; second <= 400; ++second) out << second << " tap Esc\n";
+}
+
+const char* const kLastGreetingLine = "Type OLVI.NFO for information and CONTACT.US! for contacting info!";
+const char* const kLastSecretLine = "Secret part is tested on animals";
+
+// Runs `program` in `dir` with the script and no --dir, its scratch directory kept under
+// dir/tmp so the test sees that it is gone afterwards.
+int RunWithoutDir(const std::filesystem::path& program, const TempDir& dir, const std::string& parameters = "") {
+  WriteScript(dir.path() / "input.script");
+  std::filesystem::create_directory(dir.path() / "tmp");
+  return Shell("cd '" + dir.path().string() + "' && TMPDIR='" + (dir.path() / "tmp").string() + "' '" +
+               program.string() + "' --headless --script input.script " + parameters + " > stdout.txt 2> stderr.txt");
+}
+
+class BuiltProgram : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(kBuild / "xmas93") || !std::filesystem::exists(kBuild / "data" / "DATA1"))
+      GTEST_FAIL() << "build/xmas93 and its data set have to be built first";
+  }
+};
+
+TEST_F(BuiltProgram, StartedElsewhereWithoutDirPlaysTheBuiltDataSetAndWritesNothingThere) {
+  const auto before = Listing(kBuild / "data");
+  for (const char* parameters : {"", "whim"}) {
+    SCOPED_TRACE(parameters);
+    TempDir dir;
+    EXPECT_EQ(RunWithoutDir(kBuild / "xmas93", dir, parameters), 0) << ReadText(dir.path() / "stderr.txt");
+    const std::string out = ReadText(dir.path() / "stdout.txt");
+    EXPECT_NE(out.find(*parameters ? kLastSecretLine : kLastGreetingLine), std::string::npos) << out;
+    EXPECT_TRUE(ReadText(dir.path() / "stderr.txt").empty()) << ReadText(dir.path() / "stderr.txt");
+    // The temporary files went to the run's scratch directory, and that is gone.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));
+    for (const char* left : {"Picture.Dat", "Picture2.Dat", "Picture.Pal"})
+      EXPECT_FALSE(std::filesystem::exists(dir.path() / left)) << left;
+  }
+  EXPECT_EQ(Listing(kBuild / "data"), before);
+}
+
+TEST_F(BuiltProgram, BuildsDataDirectoryHoldsTheDataSetAndNothingElse) {
+  // No test runs the show there: a run that ends early would leave its temporary files behind,
+  // and the next install would ship them.
+  std::vector<std::string> expected = {".stamp"}, present;
+  for (const std::string_view name : kDataSetFiles) expected.push_back(target::DosFiles::HostName(name));
+  for (const auto& e : std::filesystem::directory_iterator(kBuild / "data"))
+    present.push_back(e.path().filename().string());
+  std::sort(expected.begin(), expected.end());
+  std::sort(present.begin(), present.end());
+  EXPECT_EQ(present, expected);
+}
+
+TEST_F(BuiltProgram, MissingDataFileGivesTheShowsErrorAndALineNamingItAndTheDirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "set");
+  for (const std::string_view name : kDataSetFiles)
+    if (name != kOpeningPresentsFile) {
+      const std::string host = target::DosFiles::HostName(name);
+      std::filesystem::copy_file(kBuild / "data" / host, dir.path() / "set" / host);
+    }
+  WriteScript(dir.path() / "input.script");
+  const int code = Shell("cd '" + dir.path().string() + "' && '" + (kBuild / "xmas93").string() +
+                         "' --headless --dir set --script input.script > stdout.txt 2> stderr.txt");
+  EXPECT_EQ(code, 2);
+  const std::string err = ReadText(dir.path() / "stderr.txt");
+  std::istringstream lines(err);
+  std::string first, second, third;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(first, "Runtime error 002 at 0020:0010.") << err;
+  EXPECT_NE(second.find("\"DATA2\""), std::string::npos) << err;
+  EXPECT_NE(second.find(std::filesystem::canonical(dir.path() / "set").string()), std::string::npos) << err;
+  EXPECT_FALSE(std::getline(lines, third)) << err;
+}
+
+TEST_F(BuiltProgram, InstallUnderDestdirHoldsProgramDataManPageDesktopEntryAndIconAndRuns) {
+  TempDir dir;
+  const std::filesystem::path stage = dir.path() / "stage", prefix = stage / "usr" / "local";
+  ASSERT_EQ(Shell("DESTDIR='" + stage.string() + "' cmake --install '" + kBuild.string() + "' --prefix /usr/local > '" +
+                  (dir.path() / "install.txt").string() + "' 2>&1"),
+            0)
+      << ReadText(dir.path() / "install.txt");
+
+  const std::filesystem::path data = prefix / "share" / "xmas93" / "data";
+  std::vector<std::string> expected;
+  for (const std::string_view name : kDataSetFiles) expected.push_back(target::DosFiles::HostName(name));
+  std::vector<std::string> installed;
+  for (const auto& e : std::filesystem::directory_iterator(data)) installed.push_back(e.path().filename().string());
+  std::sort(expected.begin(), expected.end());
+  std::sort(installed.begin(), installed.end());
+  EXPECT_EQ(installed, expected);  // the data set and nothing else: no stamp, no temporary file
+
+  const std::string man = ReadText(prefix / "share" / "man" / "man6" / "xmas93.6");
+  EXPECT_EQ(man.rfind(".TH XMAS93 6", 0), 0u) << man.substr(0, 200);
+  EXPECT_NE(man.find("\\-\\-dir DIR"), std::string::npos);
+  EXPECT_NE(man.find("\\-\\-headless"), std::string::npos);
+  const std::string desktop = ReadText(prefix / "share" / "applications" / "xmas93.desktop");
+  for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nExec=xmas93\n", "\nIcon=xmas93\n"})
+    EXPECT_NE(desktop.find(line), std::string::npos) << line;
+  const auto icon =
+      testing_support::ReadPng((prefix / "share" / "icons" / "hicolor" / "128x128" / "apps" / "xmas93.png").string());
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->width, 128);
+  EXPECT_EQ(icon->height, 128);
+  EXPECT_NE(icon->At(64, 64), (std::array<int, 3>{0, 0, 0}));  // the tree, not an empty square
+
+  // Run from yet another directory: the installed program finds the installed data set.
+  const auto before = Listing(data);
+  TempDir elsewhere;
+  EXPECT_EQ(RunWithoutDir(prefix / "bin" / "xmas93", elsewhere), 0) << ReadText(elsewhere.path() / "stderr.txt");
+  EXPECT_NE(ReadText(elsewhere.path() / "stdout.txt").find(kLastGreetingLine), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path() / "tmp"));
+  EXPECT_EQ(Listing(data), before);
+}
+
+}  // namespace
