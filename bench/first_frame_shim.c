@@ -1,7 +1,9 @@
 /* Preloaded into xmas93 by measure-show.sh: reports the wall-clock moment of the first
- * present that shows a frame (the first SDL_RenderPresent after a texture was filled), so the
+ * present that shows a frame (the first SDL_RenderPresent after a texture was filled, or, on
+ * the software path, the first update of the window's surface that holds a lit pixel), so the
  * start-up time can be measured from outside without a hook in the program, and how much of
- * it SDL spent setting up the display (SDL_Init, SDL_CreateWindow, SDL_CreateRenderer). */
+ * it SDL spent setting up the display (SDL_Init, SDL_InitSubSystem, SDL_CreateWindow,
+ * SDL_CreateRenderer). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdio.h>
@@ -19,6 +21,15 @@ static long long Now(void) {
 int SDL_Init(unsigned flags) {
   static int (*real)(unsigned);
   if (!real) real = (int (*)(unsigned))dlsym(RTLD_NEXT, "SDL_Init");
+  const long long start = Now();
+  const int result = real(flags);
+  setupNs += Now() - start;
+  return result;
+}
+
+int SDL_InitSubSystem(unsigned flags) {
+  static int (*real)(unsigned);
+  if (!real) real = (int (*)(unsigned))dlsym(RTLD_NEXT, "SDL_InitSubSystem");
   const long long start = Now();
   const int result = real(flags);
   setupNs += Now() - start;
@@ -58,4 +69,45 @@ void SDL_RenderPresent(void* renderer) {
     reported = 1;
     fprintf(stderr, "first-frame-shown-ns %lld sdl-display-setup-ns %lld\n", Now(), setupNs);
   }
+}
+
+/* The part of SDL_Surface this needs: flags, format, w, h, pitch, pixels. */
+struct SurfaceStart {
+  unsigned flags;
+  void* format;
+  int w, h, pitch;
+  void* pixels;
+};
+
+static void ReportIfLit(void* window) {
+  static void* (*getSurface)(void*);
+  if (reported) return;
+  if (!getSurface) getSurface = (void* (*)(void*))dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
+  const struct SurfaceStart* surface = getSurface(window);
+  if (!surface || !surface->pixels) return;
+  for (int y = 0; y < surface->h; ++y) {
+    const unsigned* row = (const unsigned*)((const char*)surface->pixels + (long)y * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+      if (row[x] & 0xFFFFFF) {
+        reported = 1;
+        fprintf(stderr, "first-frame-shown-ns %lld sdl-display-setup-ns %lld\n", Now(), setupNs);
+        return;
+      }
+  }
+}
+
+int SDL_UpdateWindowSurface(void* window) {
+  static int (*real)(void*);
+  if (!real) real = (int (*)(void*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+  const int result = real(window);
+  ReportIfLit(window);
+  return result;
+}
+
+int SDL_UpdateWindowSurfaceRects(void* window, const void* rects, int count) {
+  static int (*real)(void*, const void*, int);
+  if (!real) real = (int (*)(void*, const void*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+  const int result = real(window, rects, count);
+  ReportIfLit(window);
+  return result;
 }

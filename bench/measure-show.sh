@@ -1,9 +1,9 @@
 #!/bin/bash
 # The figures of the README's Performance section, measured again on this machine.
 # Usage: bench/measure-show.sh [BUILD_DIR [PART]]   (default build and every part; PART is
-# headless, memory, startup or window; needs /usr/bin/time, xvfb-run,
-# xdotool, ffmpeg; writes its videos to /dev/shm and removes them). Takes about three minutes,
-# most of it the whole show played in a window at real time.
+# headless, memory, startup, scenes or window; needs /usr/bin/time, xvfb-run,
+# xdotool, ffmpeg; writes its videos to /dev/shm and removes them). Takes about four minutes,
+# most of it the show played in a window at real time.
 set -u
 build=$(realpath "${1:-build}")
 src=$(cd "$(dirname "$0")/.." && pwd)
@@ -61,8 +61,33 @@ done
 
 fi
 
+if want scenes; then
+echo "== The whole process's CPU in a window on Xvfb (SDL's dummy audio), 4 s of each scene from /proc"
+cp -r "$data" scenes-data
+xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
+  SDL_AUDIODRIVER=dummy "$0" --dir "$1" > /dev/null 2>&1 & pid=$!
+  window=$(timeout 30 xdotool search --sync --name "^xmas93$" | head -1)
+  start=$(date +%s)
+  ticks() { local stat rest; stat=$(cat /proc/$pid/stat); rest=${stat##*) }; set -- $rest; echo $(( ${12} + ${13} )); }
+  at() { while [ $(( $(date +%s) - start )) -lt $1 ]; do sleep 0.1; done; }
+  measure() {  # LABEL: the share of one core over the next 4 s
+    local a b t0 t1; a=$(ticks); t0=$(date +%s%N); sleep 4; b=$(ticks); t1=$(date +%s%N)
+    printf "  %-40s %5.1f %% of one core\n" "$1" "$(awk "BEGIN { print 100 * ($b - $a) / $(getconf CLK_TCK) / (($t1 - $t0) / 1e9) }")"
+  }
+  xdotool mousemove --window "$window" 200 200; sleep 0.5
+  measure "the device menu (text mode, cursor blinking)"
+  xdotool type h; sleep 0.5; xdotool type 22050; xdotool key Return
+  at 26; measure "the snowfall scene"
+  at 32; xdotool keydown Escape; sleep 0.2; xdotool keyup Escape
+  at 36; measure "the ten-second picture (a still picture)"
+  at 50; measure "the main scene"
+  kill -TERM $pid; wait $pid' "$build/xmas93" "$work/scenes-data"
+rm -rf scenes-data
+
+fi
+
 if want window; then
-echo "== The whole show in a window on Xvfb at real time (software scaling, SDL's dummy audio)"
+echo "== The whole show in a window on Xvfb at real time (SDL's dummy audio)"
 xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   /usr/bin/time -f "%e %U %S %M" -o window-time.txt env SDL_AUDIODRIVER=dummy "$0" --dir "$1" > /dev/null 2>&1 &
   timepid=$!
@@ -97,7 +122,7 @@ xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   # Per thread its last sample (the show thread ends before the window does).
   awk -v ticks=$(getconf CLK_TCK) -v main=$pid '\''{ cpu[$1] = $3; name[$1] = $2 }
     END { for (t in cpu) if (cpu[t] > 0) printf "  thread %-12s %7.2f s CPU%s\n", name[t], cpu[t] / ticks,
-          t == main ? " (main: events, RGB conversion, SDL rendering calls)" : "" }'\'' samples.txt | sort -k3 -rn
+          t == main ? " (main: events, RGB conversion, scaling and presenting)" : "" }'\'' samples.txt | sort -k3 -rn
   xdotool key space; sleep 3
   kill -0 $pid 2> /dev/null && { echo "  (still running: ended by SIGTERM)"; kill -TERM $pid; }
   wait $timepid' "$build/xmas93" "$data"
