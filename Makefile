@@ -48,6 +48,7 @@ test: test-deps $(TEST_BUILD)/build.ninja
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory tsan
+	@$(MAKE) --no-print-directory web-test
 
 # Short libFuzzer runs (clang): no crash, no hang.
 $(FUZZ_BUILD)/build.ninja:
@@ -66,7 +67,7 @@ bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_NATIVE)
 
 # make install [PREFIX=/usr/local] [DESTDIR=stage]: the program, its data set, the man page,
 # the desktop entry and the icon, through cmake --install.
@@ -75,3 +76,38 @@ PREFIX ?= /usr/local
 install: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target xmas93 dataset manpage icon
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# ---- The web page: make web -> $(WEB_BUILD)/xmas93.html, one self-contained file ----------
+# A native build of its own makes the text font and the data set that the page embeds (and
+# the native program its tests compare with); emscripten then builds the page.
+WEB_BUILD  ?= build-web
+WEB_NATIVE ?= build-wn
+WEB_PACKAGES := emscripten node-acorn nodejs chromium
+# Debian's emscripten finds its optimizer's acorn only among Debian's node modules.
+WEB_NODE_PATH := /usr/share/nodejs
+.PHONY: web web-deps web-test
+
+# npm is Debian's own package unless the installed Node.js brings one (NodeSource's does, and
+# conflicts with Debian's).
+web-deps:
+	@scripts/install-packages $(PACKAGES) $(WEB_PACKAGES)
+	@command -v npm >/dev/null || scripts/install-packages npm
+
+$(WEB_NATIVE)/build.ninja:
+	cmake -S . -B $(WEB_NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMAS93_TESTS=OFF -DXMAS93_BENCH=OFF
+
+$(WEB_BUILD)/build.ninja:
+	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DXMAS93_NATIVE_BUILD=$(abspath $(WEB_NATIVE))
+
+web: web-deps $(WEB_NATIVE)/build.ninja $(WEB_BUILD)/build.ninja
+	cmake --build $(WEB_NATIVE) -j $(JOBS) --target xmas93 dataset
+	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
+	@echo "The page: $(WEB_BUILD)/xmas93.html"
+
+# The page's browser tests: puppeteer-core (from npm, pinned by the lock file) driving the
+# system's Chromium headless.
+web-test: web
+	cd tests/web && npm ci --no-audit --no-fund
+	cd tests/web && XMAS93_PAGE=$(abspath $(WEB_BUILD))/xmas93.html XMAS93_NATIVE_BUILD=$(abspath $(WEB_NATIVE)) \
+	  node --test --test-concurrency=1 page.test.js

@@ -1,0 +1,130 @@
+// Shared by the page's browser tests and benchmarks: the system's Chromium under
+// puppeteer-core, the page and the native build it is held to, and small readers of the
+// native program's PNG and WAV files.
+'use strict';
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const crypto = require('node:crypto');
+const { execFileSync, spawnSync } = require('node:child_process');
+const puppeteer = require('puppeteer-core');
+
+const ROOT = path.resolve(__dirname, '..', '..');
+const PAGE = path.resolve(process.env.XMAS93_PAGE || path.join(ROOT, 'build-web', 'xmas93.html'));
+const NATIVE_BUILD = path.resolve(process.env.XMAS93_NATIVE_BUILD || path.join(ROOT, 'build-wn'));
+const NATIVE = path.join(NATIVE_BUILD, 'xmas93');
+const DATA = path.join(NATIVE_BUILD, 'data');
+const SHOW_SCRIPT = path.join(ROOT, 'examples', 'show.txt');
+
+// The browser: XMAS93_CHROMIUM, or chromium / chromium-browser / google-chrome on PATH.
+function findChromium() {
+  if (process.env.XMAS93_CHROMIUM) return process.env.XMAS93_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+      const candidate = path.join(dir, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch { /* not here */ }
+    }
+  }
+  throw new Error('no Chromium found: install the chromium package or set XMAS93_CHROMIUM');
+}
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'xmas93-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
+    '--disable-dev-shm-usage', '--autoplay-policy=user-gesture-required', '--allow-file-access-from-files'];
+  if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
+  const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, pipe: true,
+                                           protocolTimeout: 600000 });
+  browser.profileDir = profile;
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+// Opens the page with URL parameters; collects console messages and page errors.
+async function openPage(browser, query = '', { width = 1024, height = 800 } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width, height });
+  page.messages = [];
+  page.on('console', (m) => page.messages.push({ type: m.type(), text: m.text() }));
+  page.on('pageerror', (e) => page.messages.push({ type: 'pageerror', text: String(e) }));
+  await page.goto('file://' + PAGE + (query ? '?' + query : ''));
+  await page.waitForFunction(() => window.xmas93 !== undefined);
+  return page;
+}
+
+// Runs the native program headless; returns { status, stdout, stderr }.
+function runNative(args) {
+  const r = spawnSync(NATIVE, ['--headless', '--dir', DATA, ...args], { encoding: 'latin1', maxBuffer: 1 << 26 });
+  if (r.error) throw r.error;
+  return r;
+}
+
+// The RGB bytes of a PNG as the native program writes it (8-bit RGB, not interlaced).
+function readPngRgb(file) {
+  const buf = fs.readFileSync(file);
+  let pos = 8, width = 0, height = 0;
+  const idat = [];
+  while (pos < buf.length) {
+    const len = buf.readUInt32BE(pos);
+    const type = buf.toString('latin1', pos + 4, pos + 8);
+    const body = buf.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error(file + ': not 8-bit RGB');
+    } else if (type === 'IDAT') {
+      idat.push(body);
+    }
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat));
+  const stride = width * 3;
+  const out = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= 3 ? out[y * stride + x - 3] : 0;
+      const b = y > 0 ? out[(y - 1) * stride + x] : 0;
+      const c = x >= 3 && y > 0 ? out[(y - 1) * stride + x - 3] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      } else if (filter !== 0) throw new Error(file + ': bad PNG filter ' + filter);
+      out[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, rgb: out };
+}
+
+// The sample bytes of a WAV file's data chunk.
+function readWavData(file) {
+  const buf = fs.readFileSync(file);
+  let pos = 12;
+  while (pos + 8 <= buf.length) {
+    const id = buf.toString('latin1', pos, pos + 4), len = buf.readUInt32LE(pos + 4);
+    if (id === 'data') return buf.subarray(pos + 8, pos + 8 + len);
+    pos += 8 + len + (len & 1);
+  }
+  throw new Error(file + ': no data chunk');
+}
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
+function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'xmas93-web-')); }
+
+module.exports = { ROOT, PAGE, NATIVE, DATA, SHOW_SCRIPT, launch, openPage, runNative, readPngRgb, readWavData,
+                   sha256, tempDir, findChromium, execFileSync };

@@ -1,0 +1,230 @@
+// The page in a real Chromium: opened from file://, held byte for byte to the native headless
+// machine, and driven in real time through the browser's own keyboard.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const lib = require('./lib.js');
+
+let browser;
+test.before(async () => { browser = await lib.launch(); });
+test.after(async () => { if (browser) await browser.close(); });
+
+const ours = (messages) => messages.filter((m) => ['error', 'warn', 'warning', 'pageerror'].includes(m.type));
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Native --shot files at the given times for a headless run; their RGB hashes in time order.
+function nativeShots(args, times, { wav = false } = {}) {
+  const dir = lib.tempDir();
+  const shotArgs = times.flatMap((t, i) => ['--shot', t + ':' + path.join(dir, 'f' + i + '.png')]);
+  const r = lib.runNative([...shotArgs, ...(wav ? ['--wav', path.join(dir, 'a.wav')] : []), ...args]);
+  const out = { status: r.status, stderr: r.stderr, hashes: times.map((_, i) => lib.sha256(lib.readPngRgb(path.join(dir, 'f' + i + '.png')).rgb)) };
+  if (wav) {
+    const data = lib.readWavData(path.join(dir, 'a.wav'));
+    out.audioHash = lib.sha256(data);
+    out.audioFrames = data.length / 4;
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
+  return out;
+}
+
+// The page's scripted run, reduced to hashes of its frames (RGB as --shot makes them) and audio.
+async function pageShots(page, run) {
+  return page.evaluate(async (run) => {
+    const r = await window.xmas93.run(Object.assign({ format: 'shot' }, run));
+    return { exitCode: r.exitCode, errors: r.errors, console: r.console, wallMs: r.wallMs,
+             emulatedSeconds: r.emulatedSeconds,
+             hashes: await Promise.all(r.frames.map((f) => window.xmas93.sha256(f.rgb))),
+             audioHash: r.audio ? await window.xmas93.sha256(r.audio) : null,
+             audioFrames: r.audio ? r.audio.length / 2 : 0 };
+  }, run);
+}
+
+async function waitFor(page, fn, arg, timeout = 20000) {
+  await page.waitForFunction(fn, { timeout, polling: 50 }, arg);
+}
+
+// Types through the browser's keyboard as a viewer does (keydown, keypress, keyup).
+async function typeKeys(page, text) {
+  for (const ch of text) {
+    if (ch === '\n') await page.keyboard.press('Enter');
+    else await page.keyboard.press(ch);
+    await sleep(40);
+  }
+}
+
+test('the page opens from file:// without errors and shows the device menu as the native machine does', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.6e9; });
+  // The machine's frame is what the canvas shows, at the canvas's whole-number prescale.
+  const seen = await page.evaluate(async () => {
+    const c = document.getElementById('screen');
+    const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    return { width: c.width, height: c.height, canvasHash: await window.xmas93.sha256(data),
+             liveHash: await window.xmas93.liveFrameHash(c.width, c.height),
+             shotHash: await window.xmas93.liveFrameHash(0, 0) };
+  });
+  assert.equal(seen.width % 720, 0, 'the text mode is 720 pixels wide, prescaled by a whole number');
+  assert.equal(seen.canvasHash, seen.liveHash, 'the canvas holds the machine\'s newest frame');
+  // The cursor blinks 16 frames on and 16 off: the menu is one of two pictures.
+  const native = nativeShots([], [0.3, 0.3 + 16 / 70.087]);
+  assert.notEqual(native.hashes[0], native.hashes[1], 'the two native shots show both cursor phases');
+  assert.ok(native.hashes.includes(seen.shotHash), 'the page\'s menu equals a native --shot of the menu');
+  assert.deepEqual(ours(page.messages), []);
+  await page.close();
+});
+
+test('the scripted whole show gives the native frames and the native audio, byte for byte', async () => {
+  const script = fs.readFileSync(lib.SHOW_SCRIPT, 'utf8');
+  // Menu, opening, title, snowfall after t, main scene, greeting.
+  const times = [0.3, 4.0, 15.0, 30.5, 50.0, 97.5];
+  const native = nativeShots(['--script', lib.SHOW_SCRIPT], times, { wav: true });
+  assert.equal(native.status, 0, native.stderr);
+  const page = await lib.openPage(browser, 'autostart=0');
+  const got = await pageShots(page, { script, frames: times, audio: true });
+  assert.equal(got.exitCode, 0, got.errors.join('\n'));
+  assert.equal(new Set(got.hashes).size, times.length, 'every scene asked for shows a picture of its own');
+  times.forEach((t, i) => assert.equal(got.hashes[i], native.hashes[i], 'the frame at ' + t + ' s'));
+  assert.equal(got.audioFrames, native.audioFrames, 'as many samples as the native --wav');
+  assert.equal(got.audioHash, native.audioHash, 'the samples of the native --wav');
+  assert.deepEqual(ours(page.messages), []);
+  await page.close();
+});
+
+test('the secret part in the page gives the native frames and audio', async () => {
+  const script = '0.5 type h\n1.0 type 22050\\n\n3.0 tap space\n20.0 break\n';
+  const scriptFile = path.join(lib.tempDir(), 'whim.txt');
+  fs.writeFileSync(scriptFile, script);
+  const times = [4.0, 9.0, 16.0];
+  const native = nativeShots(['--script', scriptFile, 'whim'], times, { wav: true });
+  assert.equal(native.status, 255, native.stderr);
+  const page = await lib.openPage(browser, 'autostart=0');
+  const got = await pageShots(page, { script, args: ['whim'], frames: times, audio: true });
+  assert.equal(got.exitCode, 255);
+  times.forEach((t, i) => assert.equal(got.hashes[i], native.hashes[i], 'the frame at ' + t + ' s'));
+  assert.equal(got.audioHash, native.audioHash);
+  assert.ok(got.console.some((l) => l.includes('WARNING!!!')), 'the secret part\'s warning');
+  fs.rmSync(path.dirname(scriptFile), { recursive: true, force: true });
+  await page.close();
+});
+
+test('machine options reach the page from its parameters and change what the kit finds', async () => {
+  const page = await lib.openPage(browser, 'autostart=0');
+  const runs = await page.evaluate(async () => {
+    const menu = async (options) => (await window.xmas93.run({ options, script: '0.2 quit\n', audio: false })).console;
+    return { plain: await menu({}), twoPorts: await menu({ lpt: 2, sb: 'none' }),
+             bad: await window.xmas93.run({ options: { lpt: 9 }, audio: false }) };
+  });
+  assert.ok(runs.plain.some((l) => l.includes('Sound Blaster')));
+  assert.ok(!runs.twoPorts.some((l) => l.includes('Sound Blaster')), 'sb=none takes the Sound Blaster away');
+  assert.ok(runs.twoPorts.some((l) => l.includes('LPT2')), 'lpt=2 adds the second port');
+  assert.equal(runs.bad.exitCode, 64, 'a bad option is refused as on the command line');
+  assert.ok(runs.bad.errors.some((l) => l.includes('--lpt')), runs.bad.errors.join('\n'));
+  await page.close();
+});
+
+test('in real time, browser keys pick a device and a rate; the show keeps 70.09 frames a second with sound', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  await typeKeys(page, 'h');
+  await sleep(300);
+  await typeKeys(page, '22050\n');
+  await waitFor(page, () => window.xmas93.liveStatus().deviceRate > 0, undefined, 30000);
+  const sample = () => page.evaluate(() => ({ wall: performance.now(), frames: window.xmas93.liveStatus().framesTaken,
+                                               rebases: window.xmas93.liveStatus().rebases }));
+  await sleep(500);
+  const a = await sample();
+  await sleep(4000);
+  const b = await sample();
+  const fps = (b.frames - a.frames) / ((b.wall - a.wall) / 1000);
+  assert.equal(b.rebases, a.rebases, 'no stall while measured');
+  assert.ok(Math.abs(fps / 70.086 - 1) < 0.02, 'frames a second: ' + fps.toFixed(2));
+  const tap = await page.evaluate(() => window.xmas93.audioTap());
+  assert.equal(tap.state, 'running');
+  assert.ok(tap.maxPeak > 0.01, 'the output is not silent: peak ' + tap.maxPeak);
+  assert.ok(tap.played > 48000, 'a second and more played');
+  assert.deepEqual(ours(page.messages), []);
+  await page.close();
+});
+
+test('a hidden page stops emulated time and the music; shown again, both go on without catching up', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  await typeKeys(page, 'h');
+  await typeKeys(page, '22050\n');
+  await waitFor(page, () => window.xmas93.liveStatus().deviceRate > 0, undefined, 30000);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await waitFor(page, () => document.hidden);
+  await sleep(300);
+  const hiddenAt = await page.evaluate(() => ({ ns: window.xmas93.liveStatus().emulatedNs, audio: window.xmas93.audioTap().state }));
+  await sleep(1500);
+  const stillHidden = await page.evaluate(() => window.xmas93.liveStatus().emulatedNs);
+  assert.equal(stillHidden, hiddenAt.ns, 'emulated time stands still while hidden');
+  assert.equal(hiddenAt.audio, 'suspended');
+  await page.bringToFront();
+  await waitFor(page, () => !document.hidden);
+  const shownAt = await page.evaluate(() => ({ wall: performance.now(), ns: window.xmas93.liveStatus().emulatedNs }));
+  await sleep(1000);
+  const later = await page.evaluate(() => ({ wall: performance.now(), ns: window.xmas93.liveStatus().emulatedNs,
+                                              audio: window.xmas93.audioTap().state }));
+  const rate = (later.ns - shownAt.ns) / 1e6 / (later.wall - shownAt.wall);
+  assert.ok(rate > 0.9 && rate < 1.1, 'emulated time goes on at the wall clock\'s pace, not faster: ' + rate.toFixed(3));
+  assert.equal(later.audio, 'running');
+  await other.close();
+  await page.close();
+});
+
+test('?arg=whim runs the secret part', async () => {
+  const page = await lib.openPage(browser, 'arg=whim');
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  await typeKeys(page, 'h');
+  await typeKeys(page, '22050\n');
+  await waitFor(page, () => window.xmas93.liveConsole().some((l) => l.includes('WARNING!!!')), undefined, 30000);
+  await page.close();
+});
+
+test('a dropped file that is no module ends the show through the kit\'s error, and the page says so', async () => {
+  const page = await lib.openPage(browser);
+  await page.evaluate(() => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(3000).fill(7)], 'not-music.mod'));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  });
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9 && document.getElementById('status').textContent.includes('dropped'); });
+  await typeKeys(page, 'h');
+  await typeKeys(page, '22050\n');
+  await waitFor(page, () => document.body.dataset.exitCode === '1', undefined, 30000);
+  const status = await page.$eval('#status', (e) => e.textContent);
+  assert.match(status, /not-music\.mod is not a module/);
+  assert.ok((await page.evaluate(() => window.xmas93.liveConsole())).some((l) => l.includes('Error in music file!')));
+  await page.close();
+});
+
+test('the exit code shows in one line under the canvas, and the show can play again', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  await page.keyboard.down('Control');
+  await page.keyboard.press('Pause');
+  await page.keyboard.up('Control');
+  await waitFor(page, () => document.body.dataset.exitCode !== undefined);
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'The show ended with exit code 255.');
+  assert.equal(await page.$eval('#play-again', (e) => e.hidden), false);
+  await page.click('#play-again');
+  await waitFor(page, () => document.body.dataset.exitCode === undefined && window.xmas93.liveStatus() &&
+                            !window.xmas93.liveStatus().ended && window.xmas93.liveStatus().emulatedNs > 0.3e9);
+  assert.equal(await page.$eval('#play-again', (e) => e.hidden), true);
+  await page.close();
+});
+
+test('the full-screen button and Alt+Enter toggle full screen', async () => {
+  const page = await lib.openPage(browser);
+  await page.click('#fullscreen');
+  await waitFor(page, () => document.fullscreenElement === document.getElementById('stage'));
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('Enter');
+  await page.keyboard.up('Alt');
+  await waitFor(page, () => document.fullscreenElement === null);
+  await page.close();
+});

@@ -1,0 +1,584 @@
+// The page: the virtual PC's screen on a canvas, its keyboard from the browser's, its sound
+// through WebAudio, and emulated time following performance.now(). Every run of the show gets
+// a fresh module instance, so one run leaves nothing behind for the next.
+(function () {
+  'use strict';
+
+  const RATE = 48000;                       // the host stream: 16-bit stereo at 48 kHz
+  const FAR_BEHIND_NS = 100e6;              // lagging more: re-base instead of racing to catch up
+  const SCRIPTED_YIELD = 'message';
+  const MACHINE_PARAMS = ['cpu-speed', 'time-of-day', 'lpt', 'sb', 'stereo-on-1', 'dos-memory', 'audio', 'interp'];
+  const MODULE_FILE = 'DATA3';              // the music the kit loads
+
+  // ---- KeyboardEvent.code to set-1 make codes (US layout) ----
+  const MAKE = {};
+  'Digit1 Digit2 Digit3 Digit4 Digit5 Digit6 Digit7 Digit8 Digit9 Digit0 Minus Equal Backspace Tab'
+    .split(' ').forEach((c, i) => { MAKE[c] = 0x02 + i; });
+  'KeyQ KeyW KeyE KeyR KeyT KeyY KeyU KeyI KeyO KeyP BracketLeft BracketRight Enter ControlLeft'
+    .split(' ').forEach((c, i) => { MAKE[c] = 0x10 + i; });
+  'KeyA KeyS KeyD KeyF KeyG KeyH KeyJ KeyK KeyL Semicolon Quote Backquote ShiftLeft Backslash'
+    .split(' ').forEach((c, i) => { MAKE[c] = 0x1E + i; });
+  'KeyZ KeyX KeyC KeyV KeyB KeyN KeyM Comma Period Slash ShiftRight NumpadMultiply AltLeft Space CapsLock'
+    .split(' ').forEach((c, i) => { MAKE[c] = 0x2C + i; });
+  for (let i = 1; i <= 10; ++i) MAKE['F' + i] = 0x3A + i;
+  Object.assign(MAKE, {
+    Escape: 0x01, NumLock: 0x45, ScrollLock: 0x46, Pause: 0x46, F11: 0x57, F12: 0x58,
+    Numpad7: 0x47, Numpad8: 0x48, Numpad9: 0x49, NumpadSubtract: 0x4A, Numpad4: 0x4B, Numpad5: 0x4C,
+    Numpad6: 0x4D, NumpadAdd: 0x4E, Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52,
+    NumpadDecimal: 0x53, IntlBackslash: 0x56, NumpadEnter: 0x1C, ControlRight: 0x1D, NumpadDivide: 0x35,
+    AltRight: 0x38, Home: 0x47, ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4B, ArrowRight: 0x4D, End: 0x4F,
+    ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52, Delete: 0x53, MetaLeft: 0x5B, MetaRight: 0x5C,
+    ContextMenu: 0x5D,
+  });
+  const MODIFIERS = new Set(['ControlLeft', 'ControlRight', 'ShiftLeft', 'ShiftRight', 'AltLeft', 'AltRight',
+    'CapsLock', 'NumLock', 'ScrollLock', 'MetaLeft', 'MetaRight', 'Pause']);
+  // What a key of the main block types on the US layout without Shift: Ctrl and Alt
+  // combinations give no text in the browser either, so their keystrokes are made from it.
+  const US_PLAIN = {};
+  'abcdefghijklmnopqrstuvwxyz'.split('').forEach((ch) => { US_PLAIN['Key' + ch.toUpperCase()] = ch; });
+  '0123456789'.split('').forEach((ch) => { US_PLAIN['Digit' + ch] = ch; });
+  Object.assign(US_PLAIN, { Space: ' ', Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']',
+    Backslash: '\\', Semicolon: ';', Quote: "'", Backquote: '`', Comma: ',', Period: '.', Slash: '/' });
+  const CONTROL_CHAR = { Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  const KIND = { press: 0, release: 1, keystroke: 2, brk: 3, releaseAll: 4 };
+
+  // The keyboard events the machine gets for one browser key event: [kind, make, gives, ch, scan].
+  function translateKeyDown(e) {
+    const make = MAKE[e.code];
+    if (make === undefined) return [];
+    const altGr = e.getModifierState && e.getModifierState('AltGraph');
+    const ctrl = e.ctrlKey && !altGr, alt = e.altKey && !altGr;
+    if (ctrl && (e.code === 'KeyC' || e.code === 'Pause' || e.code === 'ScrollLock'))
+      return [[KIND.brk, make, 1, e.code === 'KeyC' ? 3 : 0, e.code === 'KeyC' ? make : 0]];
+    if (MODIFIERS.has(e.code)) return [[KIND.press, make, 0, 0, 0]];
+    const plain = US_PLAIN[e.code];
+    if ((ctrl || alt) && plain !== undefined) {
+      const letter = plain >= 'a' && plain <= 'z';
+      return [[KIND.press, make, 1, ctrl && letter ? plain.charCodeAt(0) & 0x1F : 0, make]];
+    }
+    if (e.key.length === 1) {  // the character the browser's layout types
+      const ch = e.key.charCodeAt(0);
+      const events = [[KIND.press, make, 0, 0, 0]];
+      if (ch >= 0x20 && ch < 0x7F) events.push([KIND.keystroke, 0, 0, ch, make]);  // ASCII only
+      return events;
+    }
+    if (e.code === 'Numpad5') return [[KIND.press, make, 0, 0, 0]];  // without NumLock it types nothing
+    return [[KIND.press, make, 1, CONTROL_CHAR[e.code] || 0, make]];
+  }
+
+  // ---- Page elements ----
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const statusLine = document.getElementById('status');
+  const playAgain = document.getElementById('play-again');
+  const scalingSelect = document.getElementById('scaling');
+  const downloads = document.getElementById('downloads');
+  const ctx = canvas.getContext('2d', { alpha: false });
+  const native = document.createElement('canvas');  // the frame at its own size
+  const nativeCtx = native.getContext('2d', { alpha: false });
+  let nativeImage = null;
+  const params = new URLSearchParams(location.search);
+  const notes = [];  // our console messages, for tests
+
+  function note(text, isError) {
+    notes.push(text);
+    (isError ? console.error : console.log)('xmas93: ' + text);
+  }
+  function setStatus(text) { statusLine.textContent = text; }
+
+  // ---- Picture: the window's scaling rule, 4:3 fitted into the stage ----
+  let scaling = params.get('scaling') === 'sharp' ? 'sharp' : 'smooth';
+  scalingSelect.value = scaling;
+  let shown = { width: 0, height: 0 };
+
+  function layout() {
+    if (!shown.width) return;
+    const w = stage.clientWidth, h = stage.clientHeight;
+    const cssW = Math.max(1, Math.floor(Math.min(w, h * 4 / 3)));
+    const cssH = Math.max(1, Math.floor(cssW * 3 / 4));
+    canvas.style.width = cssW + 'px';
+    canvas.style.height = cssH + 'px';
+    canvas.classList.toggle('sharp', scaling === 'sharp');
+    // Smooth: a whole-number nearest-neighbour prescale, then the browser's linear filter to
+    // the page, so the filter only blends neighbouring pixels at their edges.
+    const dpr = window.devicePixelRatio || 1;
+    const fx = scaling === 'sharp' ? 1 : Math.max(1, Math.floor(cssW * dpr / shown.width));
+    const fy = scaling === 'sharp' ? 1 : Math.max(1, Math.floor(cssH * dpr / shown.height));
+    if (canvas.width !== shown.width * fx || canvas.height !== shown.height * fy) {
+      canvas.width = shown.width * fx;
+      canvas.height = shown.height * fy;
+    }
+    redraw();
+  }
+  function redraw() {
+    if (!shown.width) return;
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(native, 0, 0, canvas.width, canvas.height);
+  }
+  window.addEventListener('resize', layout);
+  document.addEventListener('fullscreenchange', layout);
+  scalingSelect.addEventListener('change', () => { scaling = scalingSelect.value; layout(); canvas.focus(); });
+
+  // Puts the module's newest frame (which = -1) on the canvas.
+  function present(mod, which) {
+    const ptr = mod._xmas93_frame_rgba(which, 0);
+    if (!ptr) return false;
+    const w = mod._xmas93_rgba_width(), h = mod._xmas93_rgba_height();
+    if (!nativeImage || nativeImage.width !== w || nativeImage.height !== h) {
+      native.width = w;
+      native.height = h;
+      nativeImage = nativeCtx.createImageData(w, h);
+    }
+    nativeImage.data.set(mod.HEAPU8.subarray(ptr, ptr + w * h * 4));
+    nativeCtx.putImageData(nativeImage, 0, 0);
+    if (shown.width !== w || shown.height !== h) {
+      shown = { width: w, height: h };
+      layout();
+    } else {
+      redraw();
+    }
+    firstFrameAt = firstFrameAt || performance.now();
+    return true;
+  }
+  let firstFrameAt = 0;
+
+  // ---- Module instances ----
+  function makeInstance(extra) {
+    const hooks = Object.assign({
+      print: (line) => { if (extra && extra.console) extra.console.push(line); },
+      printErr: (line) => { if (extra && extra.errors) extra.errors.push(line); console.warn(line); },
+      onYield: () => Promise.resolve(),
+    }, extra && extra.hooks);
+    return createXmas93(hooks).then((mod) => {
+      // The data set's non-ASCII names (the two greeting palettes) travel percent-encoded.
+      for (const name of mod.FS.readdir('/data'))
+        if (name.includes('%')) mod.FS.rename('/data/' + name, '/data/' + decodeURIComponent(name));
+      if (extra && extra.music) mod.FS.writeFile('/data/' + MODULE_FILE, extra.music);
+      mod.hooks = hooks;
+      return mod;
+    });
+  }
+
+  function argsText(args) {
+    for (const a of args) if (String(a).includes('\n')) throw new Error('an argument holds a line break');
+    return args.map(String).join('\n');
+  }
+
+  // Machine options as an object ({lpt: 2, sb: 'none'}) into command-line arguments.
+  function optionArgs(options) {
+    const out = [];
+    for (const [k, v] of Object.entries(options || {})) out.push(v === true ? '--' + k : '--' + k + '=' + v);
+    return out;
+  }
+
+  // ---- The deterministic run: the headless machine's rules, as fast as the page can ----
+  function yieldSoon() {
+    // A message round trip is the quickest turn the browser gives (a timer is clamped).
+    return new Promise((resolve) => {
+      const ch = new MessageChannel();
+      ch.port1.onmessage = () => resolve();
+      ch.port2.postMessage(0);
+    });
+  }
+
+  async function runScripted({ args = [], script = '', options = {}, frames = [], audio = true, music = null,
+                               format = 'rgba' } = {}) {
+    if (live) stopLive();
+    const consoleLines = [], errors = [];
+    const mod = await makeInstance({ console: consoleLines, errors, music, hooks: { onYield: yieldSoon } });
+    const all = optionArgs(options).concat(frames.map((t, i) => '--shot=' + t + ':frame' + i), args);
+    const started = performance.now();
+    const exitCode = await mod.ccall('xmas93_scripted', 'number', ['string', 'string', 'number'],
+                                     [argsText(all), script, audio ? 1 : 0], { async: true });
+    const wall = performance.now() - started;
+    const result = { exitCode, console: consoleLines, errors, frames: [], shots: [], wallMs: wall,
+                     emulatedSeconds: mod._xmas93_now() / 1e9 };
+    const count = mod._xmas93_shot_count();
+    for (let i = 0; i < count; ++i) {
+      const name = mod.UTF8ToString(mod._xmas93_shot_name(i));
+      const f = { name, index: mod._xmas93_frame_index(i), mode: mod._xmas93_frame_mode(i) ? 'graphics' : 'text' };
+      if (f.mode === 'graphics' && format === 'indices') {
+        const p = mod._xmas93_frame_pixels(i), d = mod._xmas93_frame_dac(i);
+        f.pixels = mod.HEAPU8.slice(p, p + 64000);
+        f.palette = mod.HEAPU8.slice(d, d + 768);
+      } else {
+        const ptr = mod._xmas93_frame_rgba(i, format === 'shot' ? 1 : 0);
+        f.width = mod._xmas93_rgba_width();
+        f.height = mod._xmas93_rgba_height();
+        const rgba = mod.HEAPU8.subarray(ptr, ptr + f.width * f.height * 4);
+        if (format === 'shot') {  // RGB, as the --shot PNG holds it
+          const rgb = new Uint8Array(f.width * f.height * 3);
+          for (let s = 0, t = 0; s < rgba.length; s += 4, t += 3) {
+            rgb[t] = rgba[s]; rgb[t + 1] = rgba[s + 1]; rgb[t + 2] = rgba[s + 2];
+          }
+          f.rgb = rgb;
+        } else {
+          f.rgba = rgba.slice();
+        }
+      }
+      (name.startsWith('frame') && /^frame\d+$/.test(name) ? result.frames : result.shots).push(f);
+    }
+    if (audio) {
+      const p = mod._xmas93_audio_data(), n = mod._xmas93_audio_frames();
+      result.audio = new Int16Array(mod.HEAP16.buffer, p, n * 2).slice();
+      result.rate = RATE;
+    }
+    // The last shot stays on the canvas as a picture of the run.
+    if (count > 0) present(mod, count - 1);
+    return result;
+  }
+
+  // ---- Sound ----
+  let audioCtx = null, outputNode = null, audioStarting = null, muted = false;
+  let tap = { peak: 0, played: 0, queued: 0, underruns: 0, dropped: 0, maxPeak: 0 };
+  function startAudio() {
+    if (audioStarting) return audioStarting;
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return Promise.resolve(null);
+    audioCtx = new AC({ sampleRate: RATE, latencyHint: 'interactive' });
+    const url = URL.createObjectURL(new Blob([XMAS93_WORKLET_SOURCE], { type: 'application/javascript' }));
+    audioStarting = audioCtx.audioWorklet.addModule(url).then(() => {
+      outputNode = new AudioWorkletNode(audioCtx, 'xmas93-output', { numberOfInputs: 0, outputChannelCount: [2] });
+      outputNode.port.onmessage = (e) => {
+        Object.assign(tap, e.data);
+        tap.maxPeak = Math.max(tap.maxPeak, e.data.peak);
+      };
+      outputNode.connect(audioCtx.destination);
+      if (document.hidden) audioCtx.suspend();
+      return outputNode;
+    }).catch((err) => { note('no sound: ' + err.message, true); return null; });
+    return audioStarting;
+  }
+  // Hands the machine's newest samples to the output (or lets them go before sound started).
+  function drainAudio(mod) {
+    const n = mod._xmas93_audio_frames();
+    if (n > 0 && outputNode && audioCtx.state === 'running') {
+      const p = mod._xmas93_audio_data() >> 1;
+      const s = mod.HEAP16.subarray(p, p + n * 2);
+      const left = new Float32Array(n), right = new Float32Array(n);
+      for (let i = 0; i < n; ++i) {
+        left[i] = s[2 * i] / 32768;
+        right[i] = s[2 * i + 1] / 32768;
+      }
+      outputNode.port.postMessage({ left, right }, [left.buffer, right.buffer]);
+      if (recorder) recorder.audioFrames += n;
+    }
+    mod._xmas93_audio_taken();
+  }
+
+  // ---- The live run ----
+  let live = null;  // { mod, wallBase, emulBase, resolveTurn, ended }
+  let runCounter = 0;
+
+  function startLive(music) {
+    if (live) stopLive();
+    hideEnd();
+    const run = { id: ++runCounter, mod: null, wallBase: 0, emulBase: 0, resolveTurn: null, ended: false,
+                  lastShown: -1, rebases: 0, workMs: [], turnStart: 0, music };
+    live = run;
+    const errors = [];
+    run.console = [];
+    setStatus('Starting…');
+    const hooks = {
+      onYield: () => new Promise((resolve) => {
+        // The show has run up to the budget: show the newest frame, hand on its sound, wait.
+        const mod = run.mod;
+        const taken = mod._xmas93_frames_taken();
+        if (taken !== run.lastShown) {
+          run.lastShown = taken;
+          present(mod, -1);
+          if (recorder && recorder.canvasTrack && recorder.canvasTrack.requestFrame) recorder.canvasTrack.requestFrame();
+        }
+        drainAudio(mod);
+        if (run.turnStart) run.workMs.push(performance.now() - run.turnStart);
+        run.resolveTurn = resolve;
+      }),
+    };
+    makeInstance({ console: run.console, errors, music, hooks }).then((mod) => {
+      if (live !== run) return;
+      run.mod = mod;
+      setStatus(music ? 'Playing the dropped module (' + music.name + ')' : 'Running');
+      const args = showArgs();
+      requestAnimationFrame(tick);
+      return mod.ccall('xmas93_live', 'number', ['string'], [argsText(args)], { async: true }).then((code) => {
+        run.ended = true;
+        if (live !== run) return;
+        present(mod, -1);
+        drainAudio(mod);
+        if (outputNode) outputNode.port.postMessage({ end: true });
+        showEnd(code, errors, music);
+      });
+    }).catch((err) => { note('the show could not start: ' + err.message, true); setStatus('The show could not start: ' + err.message); });
+  }
+
+  function tick(now) {
+    const run = live;
+    if (!run || run.ended) return;
+    requestAnimationFrame(tick);
+    if (document.hidden || !run.resolveTurn) return;
+    const mod = run.mod;
+    const emul = mod._xmas93_now();
+    if (!run.wallBase) {
+      run.wallBase = now;
+      run.emulBase = emul;
+    }
+    let budget = run.emulBase + (now - run.wallBase) * 1e6;
+    if (budget - emul > FAR_BEHIND_NS) {  // a stall: start counting afresh, no race to catch up
+      run.wallBase = now;
+      run.emulBase = emul;
+      budget = emul;
+      run.rebases++;
+    }
+    mod._xmas93_set_budget(budget);
+    const resolve = run.resolveTurn;
+    run.resolveTurn = null;
+    run.turnStart = performance.now();
+    resolve();
+  }
+
+  function stopLive() {
+    const run = live;
+    live = null;
+    if (!run || !run.mod || run.ended) return;
+    run.mod._xmas93_quit();
+    if (run.resolveTurn) {
+      const r = run.resolveTurn;
+      run.resolveTurn = null;
+      r();
+    }
+  }
+
+  // Hidden: emulated time stops and the music pauses; shown: both go on from where they were.
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      releaseAllKeys();
+      if (audioCtx) audioCtx.suspend();
+    } else {
+      if (live && live.mod) live.wallBase = 0;  // re-base at the next frame: no catch-up
+      if (audioCtx) audioCtx.resume();
+    }
+  });
+
+  function showArgs() {
+    const args = [];
+    for (const name of MACHINE_PARAMS) if (params.has(name)) args.push('--' + name + '=' + params.get(name));
+    for (const a of params.getAll('arg')) args.push(a);
+    return args;
+  }
+
+  function showEnd(code, errors, music) {
+    let text = 'The show ended with exit code ' + code + '.';
+    if (music && code === 1) text = 'The dropped file ' + music.name + ' is not a module the music kit can play (exit code 1).';
+    else if (code === 64 && errors.length) text = errors[errors.length - 1].replace(/^xmas93: /, '') + ' (exit code 64)';
+    setStatus(text);
+    note(text, false);
+    playAgain.hidden = false;
+    document.body.dataset.exitCode = String(code);
+  }
+  function hideEnd() {
+    playAgain.hidden = true;
+    delete document.body.dataset.exitCode;
+  }
+  playAgain.addEventListener('click', () => { startLive(null); canvas.focus(); });
+
+  // ---- Keyboard ----
+  function sendKeys(events) {
+    if (!live || !live.mod || live.ended) return;
+    for (const k of events) live.mod._xmas93_key(k[0], k[1], k[2], k[3], k[4]);
+  }
+  function releaseAllKeys() { sendKeys([[KIND.releaseAll, 0, 0, 0, 0]]); }
+
+  window.addEventListener('keydown', (e) => {
+    startAudio();  // a key is the gesture browsers want before sound
+    const ctrl = e.ctrlKey, alt = e.altKey;
+    if (alt && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
+      e.preventDefault();
+      if (!e.repeat) toggleFullScreen();
+      return;
+    }
+    if (e.code === 'PrintScreen' || (ctrl && e.code === 'F5')) {
+      e.preventDefault();
+      if (!e.repeat) screenshot();
+      return;
+    }
+    if (ctrl && (e.code === 'F7' || e.code === 'F8')) {
+      e.preventDefault();
+      if (!e.repeat) e.code === 'F7' ? toggleRecording() : toggleMute();
+      return;
+    }
+    if (e.code === 'F11' || e.code === 'F12') return;  // the browser's full screen and tools
+    if (MAKE[e.code] === undefined) return;
+    // Browser shortcuts with Ctrl or Meta stay the browser's, except the machine's break keys.
+    const browserShortcut = e.metaKey || (ctrl && !['KeyC', 'Pause', 'ScrollLock'].includes(e.code) &&
+                                          !(e.getModifierState && e.getModifierState('AltGraph')));
+    if (!browserShortcut) e.preventDefault();
+    sendKeys(translateKeyDown(e));
+  });
+  window.addEventListener('keyup', (e) => {
+    const make = MAKE[e.code];
+    if (make === undefined || e.code === 'F11' || e.code === 'F12') return;
+    if (!e.metaKey && !e.ctrlKey) e.preventDefault();
+    sendKeys([[KIND.release, make, 0, 0, 0]]);
+  });
+  window.addEventListener('blur', releaseAllKeys);
+
+  // ---- Full screen, screenshots, recording, mute ----
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch((err) => note('no full screen: ' + err.message, true));
+  }
+  document.getElementById('fullscreen').addEventListener('click', () => { toggleFullScreen(); canvas.focus(); });
+  stage.addEventListener('dblclick', toggleFullScreen);
+
+  function download(blob, name) {
+    const url = URL.createObjectURL(blob);
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    a.textContent = name;
+    downloads.appendChild(a);
+    a.click();
+  }
+  const numbered = (n) => String(n).padStart(4, '0');
+  let shotNumber = 0;
+  function screenshot() {
+    const mod = live && live.mod;
+    const ptr = mod ? mod._xmas93_frame_rgba(-1, 1) : 0;
+    if (!ptr || !shown.width) {
+      note('no picture to save yet', true);
+      return;
+    }
+    const w = mod._xmas93_rgba_width(), h = mod._xmas93_rgba_height();
+    const c = document.createElement('canvas');
+    c.width = w;
+    c.height = h;
+    const cc = c.getContext('2d');
+    const img = cc.createImageData(w, h);
+    img.data.set(mod.HEAPU8.subarray(ptr, ptr + w * h * 4));
+    cc.putImageData(img, 0, 0);
+    const name = 'xmas93-' + numbered(++shotNumber) + '.png';
+    c.toBlob((blob) => { download(blob, name); note('screenshot ' + name); setStatus('Screenshot ' + name); }, 'image/png');
+  }
+
+  let recorder = null, recordNumber = 0;
+  function toggleRecording() {
+    if (recorder) {
+      recorder.media.stop();
+      return;
+    }
+    startAudio().then((node) => {
+      const stream = canvas.captureStream(0);
+      const canvasTrack = stream.getVideoTracks()[0];
+      if (node) {
+        const dest = audioCtx.createMediaStreamDestination();
+        node.connect(dest);
+        for (const t of dest.stream.getAudioTracks()) stream.addTrack(t);
+      }
+      const type = ['video/webm;codecs=vp9,opus', 'video/webm;codecs=vp8,opus', 'video/webm']
+        .find((t) => window.MediaRecorder && MediaRecorder.isTypeSupported(t));
+      if (!type) {
+        note('this browser cannot record the page', true);
+        return;
+      }
+      const media = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 8e6 });
+      const name = 'xmas93-rec-' + numbered(++recordNumber) + '.webm';
+      const parts = [];
+      media.ondataavailable = (e) => { if (e.data.size) parts.push(e.data); };
+      media.onstop = () => {
+        recorder = null;
+        download(new Blob(parts, { type: 'video/webm' }), name);
+        note('recording ' + name + ' complete');
+        setStatus('Recording ' + name + ' complete');
+      };
+      recorder = { media, canvasTrack, audioFrames: 0, name };
+      media.start(1000);
+      canvasTrack.requestFrame && canvasTrack.requestFrame();
+      note('recording ' + name);
+      setStatus('Recording ' + name + ' (Ctrl+F7 stops)');
+    });
+  }
+
+  function toggleMute() {
+    muted = !muted;
+    if (live && live.mod && !live.ended) live.mod._xmas93_mute(muted ? 1 : 0);
+    note('sound ' + (muted ? 'muted' : 'on'));
+    setStatus('Sound ' + (muted ? 'muted' : 'on'));
+  }
+
+  // ---- A dropped file becomes the show's music ----
+  window.addEventListener('dragover', (e) => { e.preventDefault(); document.body.classList.add('dragging'); });
+  window.addEventListener('dragleave', () => document.body.classList.remove('dragging'));
+  window.addEventListener('drop', (e) => {
+    e.preventDefault();
+    document.body.classList.remove('dragging');
+    const file = e.dataTransfer && e.dataTransfer.files && e.dataTransfer.files[0];
+    if (!file) return;
+    file.arrayBuffer().then((buffer) => {
+      const music = new Uint8Array(buffer);
+      music.name = file.name;
+      note('playing the dropped file ' + file.name);
+      startLive(music);
+    });
+  });
+
+  // ---- What tests and tools reach ----
+  window.xmas93 = {
+    run: runScripted,
+    restart: (music) => startLive(music || null),
+    audioTap: () => Object.assign({ state: audioCtx ? audioCtx.state : 'none', muted }, tap),
+    liveStatus: () => {
+      const run = live;
+      if (!run || !run.mod) return null;
+      return { emulatedNs: run.mod._xmas93_now(), framesTaken: run.mod._xmas93_frames_taken(), ended: run.ended,
+               rebases: run.rebases, deviceRate: run.ended ? 0 : run.mod._xmas93_device_rate() };
+    },
+    workTimes: () => (live ? live.workMs.slice() : []),
+    liveConsole: () => (live && live.console ? live.console.slice() : []),
+    // A hash of the newest live frame: as the canvas holds it at width x height (a whole-number
+    // prescale of the native picture), or with no size as the RGB of a 1600x1200 --shot.
+    liveFrameHash: (width, height) => {
+      const mod = live && live.mod;
+      if (!mod) return null;
+      const shot = !width;
+      const ptr = mod._xmas93_frame_rgba(-1, shot ? 1 : 0);
+      const w = mod._xmas93_rgba_width(), h = mod._xmas93_rgba_height();
+      const src = mod.HEAPU8.subarray(ptr, ptr + w * h * 4);
+      let out;
+      if (shot) {
+        out = new Uint8Array(w * h * 3);
+        for (let s = 0, t = 0; s < src.length; s += 4, t += 3) { out[t] = src[s]; out[t + 1] = src[s + 1]; out[t + 2] = src[s + 2]; }
+      } else {
+        const fx = width / w, fy = height / h;
+        out = new Uint8Array(width * height * 4);
+        for (let y = 0; y < height; ++y)
+          for (let x = 0; x < width; ++x) {
+            const s = ((Math.floor(y / fy) * w) + Math.floor(x / fx)) * 4, t = (y * width + x) * 4;
+            out[t] = src[s]; out[t + 1] = src[s + 1]; out[t + 2] = src[s + 2]; out[t + 3] = 255;
+          }
+      }
+      return window.xmas93.sha256(out);
+    },
+    firstFrameAt: () => firstFrameAt,
+    notes,
+    sha256: async (view) => {
+      const bytes = new Uint8Array(view.buffer, view.byteOffset, view.byteLength);
+      const digest = await crypto.subtle.digest('SHA-256', bytes);
+      return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+    },
+  };
+
+  canvas.tabIndex = 0;
+  if (params.has('script')) {
+    setStatus('Running the script…');
+    runScripted({ args: showArgs(), script: params.get('script'), audio: false }).then((r) => {
+      for (const f of r.shots) {
+        if (!f.rgba) continue;
+        note('shot ' + f.name);
+      }
+      setStatus('The script ran ' + r.emulatedSeconds.toFixed(1) + ' s of the show; exit code ' + r.exitCode + '.');
+      document.body.dataset.exitCode = String(r.exitCode);
+    });
+  } else if (params.get('autostart') !== '0') {
+    startLive(null);
+  }
+})();
