@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#if defined(__x86_64__) || defined(__i386__)
+#define XMAS93_GROUP_MIX 1
+#include <smmintrin.h>
+#endif
+
 namespace target::sound {
 namespace {
 
@@ -39,9 +44,7 @@ std::uint64_t WriteStretch(const Stretch& s, std::int32_t* out, std::size_t stri
   return position;
 }
 
-#if defined(__x86_64__) || defined(__i386__)
-#define XMAS93_GROUP_MIX 1
-#include <smmintrin.h>
+#ifdef XMAS93_GROUP_MIX
 
 // Sixteen frames at a time with SSE4.1, for as long as a group's samples lie in one 16-byte
 // window (a step under one byte a frame: the usual case at common rates) and, interpolating,
@@ -89,6 +92,12 @@ __attribute__((target("sse4.1"))) std::size_t AddGroups(const Stretch& s, std::i
   const __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(part + 4));
   const __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i*>(part + 8));
   const __m128i p3 = _mm_load_si128(reinterpret_cast<const __m128i*>(part + 12));
+  // fraction + part carries exactly when fraction > ~part; both biased by the sign bit so that
+  // a signed compare orders them as unsigned.
+  const __m128i c0 = _mm_xor_si128(_mm_andnot_si128(p0, _mm_set1_epi32(-1)), sign);
+  const __m128i c1 = _mm_xor_si128(_mm_andnot_si128(p1, _mm_set1_epi32(-1)), sign);
+  const __m128i c2 = _mm_xor_si128(_mm_andnot_si128(p2, _mm_set1_epi32(-1)), sign);
+  const __m128i c3 = _mm_xor_si128(_mm_andnot_si128(p3, _mm_set1_epi32(-1)), sign);
   const bool nearest = kMode == Interpolation::kNearest;
   const __m128i ownG = nearest ? _mm_set1_epi32((ownGain & 0xFF) | ((ownGain >> 8) << 16)) : _mm_set1_epi32(ownGain);
   const __m128i otherG =
@@ -112,13 +121,10 @@ __attribute__((target("sse4.1"))) std::size_t AddGroups(const Stretch& s, std::i
     const bool whole = count == 16;
     const __m128i fraction = _mm_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(position)));
     const __m128i fractionSigned = _mm_xor_si128(fraction, sign);
-    // Unsigned carry: the 32-bit sum came out below the fraction added.
-    const __m128i f0 = _mm_add_epi32(p0, fraction), f1 = _mm_add_epi32(p1, fraction);
-    const __m128i f2 = _mm_add_epi32(p2, fraction), f3 = _mm_add_epi32(p3, fraction);
-    const __m128i i0 = _mm_sub_epi32(w0, _mm_cmpgt_epi32(fractionSigned, _mm_xor_si128(f0, sign)));
-    const __m128i i1 = _mm_sub_epi32(w1, _mm_cmpgt_epi32(fractionSigned, _mm_xor_si128(f1, sign)));
-    const __m128i i2 = _mm_sub_epi32(w2, _mm_cmpgt_epi32(fractionSigned, _mm_xor_si128(f2, sign)));
-    const __m128i i3 = _mm_sub_epi32(w3, _mm_cmpgt_epi32(fractionSigned, _mm_xor_si128(f3, sign)));
+    const __m128i i0 = _mm_sub_epi32(w0, _mm_cmpgt_epi32(fractionSigned, c0));
+    const __m128i i1 = _mm_sub_epi32(w1, _mm_cmpgt_epi32(fractionSigned, c1));
+    const __m128i i2 = _mm_sub_epi32(w2, _mm_cmpgt_epi32(fractionSigned, c2));
+    const __m128i i3 = _mm_sub_epi32(w3, _mm_cmpgt_epi32(fractionSigned, c3));
     const __m128i picks = _mm_packus_epi16(_mm_packs_epi32(i0, i1), _mm_packs_epi32(i2, i3));
     const __m128i s0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + first)), picks);
     const __m128i a0 = _mm_cvtepi8_epi16(s0), a1 = _mm_cvtepi8_epi16(_mm_srli_si128(s0, 8));
@@ -136,23 +142,31 @@ __attribute__((target("sse4.1"))) std::size_t AddGroups(const Stretch& s, std::i
       AddFour<kMode, kBothSides, kStore>(_mm_unpackhi_epi16(a1, a1High), ownG, otherG, o + 12, t + 12);
     } else {
       // sample * 256 + (next - sample) * fraction, as LinearSample: one multiply-add of
-      // (sample, next - sample) with (256, fraction), the fraction the top byte of f.
+      // (sample, next - sample) with (256, fraction), the fraction the top byte of each frame's
+      // position.
+      const __m128i f0 = _mm_add_epi32(p0, fraction), f1 = _mm_add_epi32(p1, fraction);
+      const __m128i f2 = _mm_add_epi32(p2, fraction), f3 = _mm_add_epi32(p3, fraction);
       __m128i s1 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + first + 1)), picks);
-      // The block's last byte interpolates towards the byte after the block.
-      const __m128i lastInWindow = _mm_set1_epi32(static_cast<int>(bytes) - 2 - static_cast<int>(first));
-      const __m128i atEnd = _mm_packs_epi16(_mm_packs_epi32(_mm_cmpgt_epi32(i0, lastInWindow), _mm_cmpgt_epi32(i1, lastInWindow)),
-                                            _mm_packs_epi32(_mm_cmpgt_epi32(i2, lastInWindow), _mm_cmpgt_epi32(i3, lastInWindow)));
-      s1 = _mm_blendv_epi8(s1, after, atEnd);
+      if (first + 16 >= bytes) {
+        // The block's last byte is in the window: it interpolates towards the byte after the block.
+        const __m128i lastInWindow = _mm_set1_epi32(static_cast<int>(bytes) - 2 - static_cast<int>(first));
+        const __m128i atEnd =
+            _mm_packs_epi16(_mm_packs_epi32(_mm_cmpgt_epi32(i0, lastInWindow), _mm_cmpgt_epi32(i1, lastInWindow)),
+                            _mm_packs_epi32(_mm_cmpgt_epi32(i2, lastInWindow), _mm_cmpgt_epi32(i3, lastInWindow)));
+        s1 = _mm_blendv_epi8(s1, after, atEnd);
+      }
       const __m128i d0 = _mm_sub_epi16(_mm_cvtepi8_epi16(s1), a0);
       const __m128i d1 = _mm_sub_epi16(_mm_cvtepi8_epi16(_mm_srli_si128(s1, 8)), a1);
-      const auto weights = [&](__m128i f) { return _mm_or_si128(k256, _mm_slli_epi32(_mm_srli_epi32(f, 24), 16)); };
-      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpacklo_epi16(a0, d0), weights(f0)), ownG, otherG, o, t);
-      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpackhi_epi16(a0, d0), weights(f1)), ownG, otherG, o + 4,
+      // The fraction is f's top byte; shifted down by 8 it lands in the upper half's low byte.
+#define XMAS93_WEIGHTS(f) _mm_blend_epi16(k256, _mm_srli_epi32(f, 8), 0xAA)
+      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpacklo_epi16(a0, d0), XMAS93_WEIGHTS(f0)), ownG, otherG, o, t);
+      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpackhi_epi16(a0, d0), XMAS93_WEIGHTS(f1)), ownG, otherG, o + 4,
                                          t + 4);
-      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpacklo_epi16(a1, d1), weights(f2)), ownG, otherG, o + 8,
+      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpacklo_epi16(a1, d1), XMAS93_WEIGHTS(f2)), ownG, otherG, o + 8,
                                          t + 8);
-      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpackhi_epi16(a1, d1), weights(f3)), ownG, otherG, o + 12,
+      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpackhi_epi16(a1, d1), XMAS93_WEIGHTS(f3)), ownG, otherG, o + 12,
                                          t + 12);
+#undef XMAS93_WEIGHTS
     }
     if (!whole) {
       for (std::size_t j = 0; j < count; ++j) {
