@@ -28,6 +28,50 @@ const std::vector<LeftRightCase> kLeftRightCases = {
     {"ptoffset.mod"},
 };
 
+// Measured with xmas93_oracle_tests --gtest_filter='OpenMptSuite/SuiteAgainstLibopenmpt.*'
+// (XMAS93_ORACLE_DETAIL=1 lists the windows where the two part). Where ours plays a file's
+// left side like its recorded right and libopenmpt does not, the left/right scores are
+// OracleSuite.LeftRightScoresNoWorseThanLibopenmpts's.
+const std::vector<ReferenceCase> kReferenceCases = {
+    {"AmigaLimitsFinetune.mod", false,
+     "left pitch: ours 504 Hz, libopenmpt 490 Hz from the first row on, the right sides alike; ours holds "
+     "channel 2 an exact octave under channel 4 as the file asks (AmigaLimitsFinetuneStaysInTune)"},
+    {"ArpWraparound.mod", false,
+     "left from 0.1 s: arpeggios past the period table, ours on the wrapped periods the description gives "
+     "(ArpWraparoundRunsPastTheTable), libopenmpt about 130 Hz where ours is near 980 Hz; not settled"},
+    {"DelayBreak.mod", true},
+    {"InstrDelay.mod", true},
+    {"InstrSwapRetrigger.mod", false,
+     "left, rows with E9x beside a lone instrument: ours sounds like the recorded right (left/right 1.000), "
+     "libopenmpt does not (0.951)"},
+    {"NoteDelay-NextRow.mod", false,
+     "left, notes delayed past their row: ours sounds like the recorded right (0.999 on the run it was "
+     "recorded on), libopenmpt less so (0.954)"},
+    {"PTInstrSwap.mod", false,
+     "right, about 0.7 s: libopenmpt sounds a note (some 560 Hz) where ours is silent; not yet understood"},
+    {"PTInstrVolume.mod", true},
+    {"PTRetrigger.mod", true},
+    {"PTStoppedSwap.mod", false,
+     "left, row 3: ours swaps the square back into the stopped voice, as the description asks; libopenmpt "
+     "is silent there"},
+    {"PTSwapEmpty.mod", true},
+    {"PTSwapNoLoop.mod", true},
+    {"PatLoop-Break.mod", true},
+    {"PatternDelaysRetrig.mod", true},
+    {"PatternJump.mod", true},
+    {"PortaSmpChange.mod", false,
+     "left, the sample change beside 3xx: ours sounds like the recorded right up to row 7 (0.994), "
+     "libopenmpt less so (0.935)"},
+    {"PortaSwapPT.mod", true},
+    {"PortaTarget.mod", true},
+    {"TempoChange.mod", true},
+    {"VibratoReset.mod", true},
+    {"finetune.mod", false,
+     "pitch on both sides from about 4.2 s (ours 173 Hz, libopenmpt 182 Hz): E5x without a note and under "
+     "3xx, which libopenmpt's suite says it fails; each player's own sides agree"},
+    {"ptoffset.mod", true},
+};
+
 long long FramesUntilTick(const target::sound::Module& module, int rate,
                           const std::function<bool(const target::sound::Replayer&)>& reached, int maxTicks) {
   target::sound::ReplayerOptions options;

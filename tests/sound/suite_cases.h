@@ -29,6 +29,18 @@ struct LeftRightCase {
 
 extern const std::vector<LeftRightCase> kLeftRightCases;
 
+// Every file of the suite, and whether each side of our rendering agrees with the reference
+// player's rendering of the same side (10 ms envelope and strongest-peak pitch, window by
+// window, with the two players' drift taken out). Where it does not yet, why: a fix that makes
+// one agree flips its entry.
+struct ReferenceCase {
+  const char* file;
+  bool agrees;
+  const char* reason = "";  // where it does not: which player does what ProTracker does
+};
+
+extern const std::vector<ReferenceCase> kReferenceCases;
+
 // Output frames (at `rate`) before the first tick for which `reached` holds; nullopt-like -1
 // when it never does within `maxTicks`.
 long long FramesUntilTick(const target::sound::Module& module, int rate,
