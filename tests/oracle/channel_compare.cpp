@@ -98,7 +98,8 @@ std::string DisagreeingWindows(std::span<const double> ours, std::span<const dou
     if (!levels && !pitches) continue;
     char line[160];
     std::snprintf(line, sizeof line, "  %7.1f s  level %.3f | %.3f  pitch %8.1f | %8.1f Hz%s%s\n",
-                  static_cast<double>(w * window) / rate, la, lb, fa, fb, levels ? "  LEVEL" : "", pitches ? "  PITCH" : "");
+                  static_cast<double>(w * window) / rate, la, lb, fa, fb, levels ? "  LEVEL" : "",
+                  pitches ? "  PITCH" : "");
     out += line;
   }
   return out;
@@ -106,8 +107,8 @@ std::string DisagreeingWindows(std::span<const double> ours, std::span<const dou
 
 std::string Describe(const std::string& name, const ModuleAgreement& a) {
   char line[512];
-  int n = std::snprintf(line, sizeof line, "%-34s envelope mean %.4f lowest %.4f  pitch %.3f  over %.1f s |", name.c_str(),
-                        a.meanEnvelope(), a.lowestEnvelope(), a.pitchFraction(), a.seconds);
+  int n = std::snprintf(line, sizeof line, "%-34s envelope mean %.4f lowest %.4f  pitch %.3f  over %.1f s |",
+                        name.c_str(), a.meanEnvelope(), a.lowestEnvelope(), a.pitchFraction(), a.seconds);
   for (std::size_t c = 0; c < a.channels.size() && n > 0 && static_cast<std::size_t>(n) < sizeof line; ++c) {
     const ChannelAgreement& ch = a.channels[c];
     n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " ch%zu %.4f/%.3f(%d) lag %+.0fms", c + 1,

@@ -4,8 +4,8 @@
 // are sound_test::kReferenceCases.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "oracle/our_channels.h"
 #include "oracle/channel_compare.h"
 #include "oracle/openmpt_render.h"
+#include "oracle/our_channels.h"
 #include "sound/envelope.h"
 #include "sound/suite_cases.h"
 
@@ -56,8 +56,8 @@ TEST_P(SuiteAgainstLibopenmpt, EachSideSoundsLikeLibopenmpts) {
     // pass for a note.
     std::vector<double> a(std::max(ourFrames, theirFrames), 0.0);
     for (const int c : side == 0 ? std::array{0, 3} : std::array{1, 2}) {
-      const std::vector<double> eased =
-          oracle::WithStopEasing(channels.samples[static_cast<std::size_t>(c)], channels.stops[static_cast<std::size_t>(c)]);
+      const std::vector<double> eased = oracle::WithStopEasing(channels.samples[static_cast<std::size_t>(c)],
+                                                               channels.stops[static_cast<std::size_t>(c)]);
       for (std::size_t i = 0; i < eased.size(); ++i) a[i] += eased[i];
     }
     std::vector<double> b = sound_test::Channel(std::span<const float>(theirs), 2, side);
@@ -75,8 +75,9 @@ TEST_P(SuiteAgainstLibopenmpt, EachSideSoundsLikeLibopenmpts) {
   if (c.agrees) {
     EXPECT_TRUE(agrees) << c.file << " no longer agrees with libopenmpt";
   } else {
-    EXPECT_FALSE(agrees) << c.file << " agrees with libopenmpt now: flip its entry in kReferenceCases (it said: "
-                         << c.reason << ")";
+    EXPECT_FALSE(agrees) << c.file
+                         << " agrees with libopenmpt now: flip its entry in kReferenceCases (it said: " << c.reason
+                         << ")";
   }
 }
 

@@ -50,7 +50,8 @@ void Fft(std::vector<std::complex<double>>& a) {
 std::vector<double> MagnitudeSpectrum(std::span<const double> frame) {
   std::vector<std::complex<double>> a(frame.size());
   for (std::size_t i = 0; i < frame.size(); ++i) {
-    const double hann = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(frame.size()));
+    const double hann =
+        0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(frame.size()));
     a[i] = frame[i] * hann;
   }
   Fft(a);
@@ -187,7 +188,8 @@ DriftAlignment AlignDrift(std::span<const double> a, std::span<const double> b, 
     if (ea.size() >= 2) {
       for (long lag = -maxLag; lag <= maxLag; lag += coarse) consider(lag);
       const long centre = best;
-      for (long lag = std::max(-maxLag, centre - coarse); lag <= std::min(maxLag, centre + coarse); ++lag) consider(lag);
+      for (long lag = std::max(-maxLag, centre - coarse); lag <= std::min(maxLag, centre + coarse); ++lag)
+        consider(lag);
     }
     out.lags.push_back(best);
     previous = best;

@@ -34,11 +34,11 @@ double SpectralSimilarity(std::span<const double> a, std::span<const double> b, 
 // frame-by-frame comparison ends up measuring the drift. These helpers cut `a` into windows,
 // find for each the shift of `b` that lines it up best, and compare the two so re-aligned.
 struct DriftSettings {
-  double windowSeconds = 2.0;    // each window of `a` gets its own shift
-  double maxLagSeconds = 0.12;   // searched both ways
-  double envelopeSeconds = 0.01; // RMS window of the envelope
-  double pitchSeconds = 0.1;     // window of the strongest-peak pitch
-  double pitchTolerance = 0.01;  // relative: 1 % is a sixth of a semitone
+  double windowSeconds = 2.0;     // each window of `a` gets its own shift
+  double maxLagSeconds = 0.12;    // searched both ways
+  double envelopeSeconds = 0.01;  // RMS window of the envelope
+  double pitchSeconds = 0.1;      // window of the strongest-peak pitch
+  double pitchTolerance = 0.01;   // relative: 1 % is a sixth of a semitone
 };
 
 // Per window of `a`: the frame offset of `b` that best matches it (b[i + lag] is heard with a[i]).
@@ -62,8 +62,8 @@ std::vector<double> Realigned(std::span<const double> b, const DriftAlignment& a
 double StrongestPeakHz(std::span<const double> samples, int rate);
 
 struct PitchAgreement {
-  int windows = 0;  // pitch windows in which both sides are audible
-  int agreeing = 0; // ...whose strongest peaks lie within the tolerance
+  int windows = 0;   // pitch windows in which both sides are audible
+  int agreeing = 0;  // ...whose strongest peaks lie within the tolerance
   double fraction() const { return windows == 0 ? 1.0 : static_cast<double>(agreeing) / windows; }
 };
 

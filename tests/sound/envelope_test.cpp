@@ -31,7 +31,8 @@ std::vector<double> Melody(double seconds, double pitchScale = 1.0) {
     const double level = 0.2 + (next() % 80) / 100.0;
     const bool rest = next() % 5 == 0;
     for (std::size_t i = 0; i < length && at + i < out.size(); ++i)
-      if (!rest) out[at + i] = level * std::exp(-3.0 * static_cast<double>(i) / static_cast<double>(length)) * Sine(hz, i);
+      if (!rest)
+        out[at + i] = level * std::exp(-3.0 * static_cast<double>(i) / static_cast<double>(length)) * Sine(hz, i);
     at += length;
   }
   return out;
@@ -120,7 +121,8 @@ TEST(StrongestPeak, ReadsPitchFarFinerThanTheTolerance) {
     SCOPED_TRACE(hz);
     std::vector<double> tone(4410);
     // A little of the octave and the fifth beside it, as an instrument's harmonics would be.
-    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = Sine(hz, i) + 0.3 * Sine(2 * hz, i) + 0.2 * Sine(1.5 * hz, i);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+      tone[i] = Sine(hz, i) + 0.3 * Sine(2 * hz, i) + 0.2 * Sine(1.5 * hz, i);
     EXPECT_NEAR(StrongestPeakHz(tone, kRate), hz, hz * 0.002);
   }
   EXPECT_EQ(StrongestPeakHz(std::vector<double>(4410, 0.0), kRate), 0.0);

@@ -33,7 +33,7 @@ TEST(ModuleParse, AcceptsEveryFourChannelTag) {
   };
   // "M&K!" and "FEST" count finetune upwards in half steps meaning flatter: 3 is -2.
   const Case cases[] = {{"M.K.", 3}, {"M!K!", 3}, {"M&K!", 14}, {"FEST", 14}, {"FLT4", 3},
-                        {"EXO4", 3}, {"4CHN", 3}, {"N.T.", 3},  {"LARD", 3}, {"NSMS", 3}};
+                        {"EXO4", 3}, {"4CHN", 3}, {"N.T.", 3},  {"LARD", 3},  {"NSMS", 3}};
   for (const Case& c : cases) {
     const std::string tag = c.tag;
     SCOPED_TRACE(tag);
@@ -115,7 +115,7 @@ TEST(ModuleParse, RefusesOtherChannelCountsNamingThem) {
   const struct {
     const char* tag;
     const char* says;
-  } cases[] = {{"6CHN", "6-channel"}, {"8CHN", "8-channel"}, {"2CHN", "2-channel"}, {"16CH", "16-channel"},
+  } cases[] = {{"6CHN", "6-channel"},  {"8CHN", "8-channel"}, {"2CHN", "2-channel"}, {"16CH", "16-channel"},
                {"32CN", "32-channel"}, {"FLT8", "8-channel"}, {"CD81", "8-channel"}, {"CD61", "6-channel"},
                {"OKTA", "8-channel"},  {"TDZ3", "3-channel"}};
   for (const auto& c : cases) {
@@ -257,11 +257,13 @@ TEST(ModuleParse, PatternCountFromTheOrderListAndTheFileLength) {
       {"an unplayed entry names pattern 2, the file holds exactly 2", withUnplayedEntry(twoPatterns, 2), 2, 0},
       {"an unplayed entry names pattern 9, the file holds exactly 2", withUnplayedEntry(twoPatterns, 9), 2, 0},
       // Not exactly 2 patterns long: the whole order list counts, and the file is cut short.
-      {"an unplayed entry names pattern 2, the file holds 2 and a byte", [&] {
+      {"an unplayed entry names pattern 2, the file holds 2 and a byte",
+       [&] {
          auto b = withUnplayedEntry(twoPatterns, 2);
          b.push_back(0);
          return b;
-       }(), 3, 1024 - 1},
+       }(),
+       3, 1024 - 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -16,8 +16,8 @@ constexpr std::size_t kHeaderBytes15 = kTitleBytes + 15 * kSampleHeaderBytes + 2
 
 // How a tag's trackers stored the finetune byte.
 enum class Finetune {
-  kNibble,    // the low nibble, 8..15 meaning -8..-1
-  kHalfSteps, // counted upwards in half steps of the usual scale, meaning flatter
+  kNibble,     // the low nibble, 8..15 meaning -8..-1
+  kHalfSteps,  // counted upwards in half steps of the usual scale, meaning flatter
 };
 
 struct FourChannelTag {
@@ -168,10 +168,8 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
     sample.repeatWords = BigEndianWord(bytes, at + 26);
     sample.replenWords = BigEndianWord(bytes, at + 28);
     offset += 2u * sample.lengthWords;
-    if (module.sampleCount_ == 15)
-      FifteenSampleLoop(sample);
-    else
-      ThirtyOneSampleLoop(sample);
+    if (module.sampleCount_ == 15) FifteenSampleLoop(sample);
+    else ThirtyOneSampleLoop(sample);
   }
   module.declaredSampleBytes_ = offset;
 
@@ -182,10 +180,8 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
     return std::nullopt;
   }
   const std::uint8_t restartByte = bytes[songAt + 1];
-  if (module.sampleCount_ == 15)
-    module.startTimerReload_ = TimerReloadFromTempoByte(restartByte);
-  else if (restartByte < module.songLength_)
-    module.restartPosition_ = restartByte;
+  if (module.sampleCount_ == 15) module.startTimerReload_ = TimerReloadFromTempoByte(restartByte);
+  else if (restartByte < module.songLength_) module.restartPosition_ = restartByte;
 
   // Trackers save every pattern the order list names, played or not, so all 128 entries count.
   // Some left unplayed entries behind that name patterns the file does not hold: when the file
@@ -214,7 +210,8 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
   module.patterns_.resize(patternBytes, 0);
 
   const std::size_t sampleAt = headerBytes + patternBytes;
-  const std::size_t samplesPresent = std::min<std::size_t>(offset, bytes.size() > sampleAt ? bytes.size() - sampleAt : 0);
+  const std::size_t samplesPresent =
+      std::min<std::size_t>(offset, bytes.size() > sampleAt ? bytes.size() - sampleAt : 0);
   module.bytesMissing_ = (patternBytes - patternsPresent) + (offset - samplesPresent);
   // A loop may run past its sample into the next one, as Paula reads on through memory; past
   // the last sample it reads silence.
@@ -233,7 +230,8 @@ std::size_t Module::memoryBytes() const { return patterns_.size() + declaredSamp
 
 Note Module::note(int pattern, int row, int channel) const {
   const std::size_t at = (static_cast<std::size_t>(pattern) * kRowsPerPattern * kChannels +
-                          static_cast<std::size_t>(row) * kChannels + static_cast<std::size_t>(channel)) * 4;
+                          static_cast<std::size_t>(row) * kChannels + static_cast<std::size_t>(channel)) *
+                         4;
   const std::uint8_t* cell = patterns_.data() + at;
   Note note;
   note.period = static_cast<std::uint16_t>((cell[0] & 0x0F) << 8 | cell[1]);
