@@ -272,8 +272,8 @@ std::string ReadText(const std::filesystem::path& path) {
 
 // `arguments` go through the shell as they are (so they may redirect stdin).
 RunResult RunModrender(const TempDir& dir, const std::string& arguments) {
-  const std::string command = "cd '" + dir.path().string() + "' && '" + kBinary + "' " + arguments +
-                              " > stdout.txt 2> stderr.txt";
+  const std::string command =
+      "cd '" + dir.path().string() + "' && '" + kBinary + "' " + arguments + " > stdout.txt 2> stderr.txt";
   const int status = std::system(command.c_str());
   RunResult r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -292,8 +292,8 @@ class ModrenderProgram : public testing::Test {
 };
 
 TEST_F(ModrenderProgram, WritesTheRenderAsAWavAndSaysNothingWhenStderrIsNoTerminal) {
-  for (const std::string& input : {std::string("song.mod"), std::string("/dev/stdin < song.mod"),
-                                   std::string("- < song.mod")}) {
+  for (const std::string& input :
+       {std::string("song.mod"), std::string("/dev/stdin < song.mod"), std::string("- < song.mod")}) {
     SCOPED_TRACE(input);
     const auto r = RunModrender(dir_, input + " out.wav --rate 22050");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -360,8 +360,8 @@ TEST_F(ModrenderProgram, ShowsItsProgressWhenStderrIsATerminal) {
 }
 
 TEST_F(ModrenderProgram, RefusesToWriteTheWavOntoATerminal) {
-  const std::string command = "cd '" + dir_.path().string() + "' && script -qec \"'" + kBinary +
-                              "' song.mod -\" /dev/null > terminal.txt 2>&1";
+  const std::string command =
+      "cd '" + dir_.path().string() + "' && script -qec \"'" + kBinary + "' song.mod -\" /dev/null > terminal.txt 2>&1";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 64);

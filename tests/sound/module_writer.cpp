@@ -61,8 +61,9 @@ std::vector<std::uint8_t> ModuleWriter::Build(target::sound::ModFileLayout layou
     const auto [pattern, row, channel] = where;
     if (row < 0 || row >= target::sound::kRowsPerPattern || channel < 0 || channel >= target::sound::kChannels)
       throw std::out_of_range("no such cell in a pattern");
-    file.patterns.at(static_cast<std::size_t>(pattern))[static_cast<std::size_t>(row * target::sound::kChannels + channel)] =
-        {cell.period, cell.sample, cell.effect, cell.param};
+    file.patterns.at(
+        static_cast<std::size_t>(pattern))[static_cast<std::size_t>(row * target::sound::kChannels + channel)] = {
+        cell.period, cell.sample, cell.effect, cell.param};
   }
   return target::sound::WriteModFile(file);
 }

@@ -85,11 +85,11 @@ TEST(ModuleWriter, FieldsAreWrittenAsGivenEvenWhereRealFilesDepartFromTheFormat)
   ModFile f = ThreePatterns(ModFileLayout::k31Samples);
   f.tag = "M&K!";
   f.restart = 0x78;
-  f.samples[0].volume = 70;     // above 64
-  f.samples[0].finetune = 0x13; // a high nibble
+  f.samples[0].volume = 70;          // above 64
+  f.samples[0].finetune = 0x13;      // a high nibble
   f.samples[1].loopStartWords = 40;  // past the sample's 50 words
   f.samples[1].loopLengthWords = 30;
-  f.patterns.resize(5);  // two patterns the order list never names
+  f.patterns.resize(5);                  // two patterns the order list never names
   f.patterns[4][0] = {428, 0xC8, 0, 0};  // an instrument past the last slot
   const auto bytes = target::sound::WriteModFile(f);
   EXPECT_EQ(bytes[20 + 24], 0x13);
@@ -147,7 +147,8 @@ TEST(ModuleWriter, NotePeriodsAreTheReplayersTable) {
     int note, finetune;
     std::uint16_t period;
   } kCases[] = {{0, 0, 856}, {12, 0, 428}, {35, 0, 113}, {0, 1, 850}, {35, 7, 108}, {0, 8, 907}, {35, 15, 114}};
-  for (const auto& c : kCases) EXPECT_EQ(target::sound::NotePeriod(c.note, c.finetune), c.period) << c.note << "/" << c.finetune;
+  for (const auto& c : kCases)
+    EXPECT_EQ(target::sound::NotePeriod(c.note, c.finetune), c.period) << c.note << "/" << c.finetune;
   for (int f = 0; f < 16; ++f)
     for (int n = 1; n < 36; ++n) EXPECT_LT(target::sound::NotePeriod(n, f), target::sound::NotePeriod(n - 1, f));
   for (const auto& [note, finetune] : {std::pair{36, 0}, std::pair{-1, 0}, std::pair{0, 16}, std::pair{0, -1}})

@@ -150,11 +150,10 @@ class Progress {
     std::string line = "modrender: " + Clock(done, renderer_.rate());
     if (renderer_.lengthKnown()) {
       const std::uint64_t total = renderer_.frameLimit();
-      line += " of " + Clock(total, renderer_.rate()) + " (" +
-              std::to_string(total ? done * 100 / total : 100) + " %)";
+      line += " of " + Clock(total, renderer_.rate()) + " (" + std::to_string(total ? done * 100 / total : 100) + " %)";
     } else if (!last) {
-      line += ", order " + std::to_string(renderer_.replayer().orderPosition() + 1) + " of " +
-              std::to_string(songLength_);
+      line +=
+          ", order " + std::to_string(renderer_.replayer().orderPosition() + 1) + " of " + std::to_string(songLength_);
     }
     if (last) line += " into " + outPath_;
     std::fprintf(stderr, "\r%s\033[K%s", line.c_str(), last ? "\n" : "");
@@ -170,9 +169,9 @@ class Progress {
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 // A file that was started and not finished is no use to anyone; a device or pipe stays.
@@ -276,8 +275,8 @@ int Run(int argc, char** argv) {
   }
   progress.Update(true);
   if (gInterrupted)
-    return Fail(kExitInterrupted, "interrupted: " + outPath + " holds the first " +
-                                      Clock(wav.dataBytes() / frameBytes, renderer.rate()));
+    return Fail(kExitInterrupted,
+                "interrupted: " + outPath + " holds the first " + Clock(wav.dataBytes() / frameBytes, renderer.rate()));
   if (wav.format() == modrender::WavFormat::kRf64)
     std::fprintf(stderr, "modrender: %s is RF64 (more than a plain WAV's 4 GiB)\n", outPath.c_str());
   return 0;

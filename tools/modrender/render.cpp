@@ -26,7 +26,8 @@ Renderer::Renderer(const target::sound::Module& module, const RenderSettings& se
       separation_(settings.mono ? 0 : settings.separationPercent),
       rate_(std::clamp(settings.replayer.rate, 4000, 96000)),
       untilSongEnd_(!settings.seconds),
-      limit_(static_cast<std::uint64_t>(std::llround((settings.seconds ? *settings.seconds : settings.maxSeconds) * rate_))) {
+      limit_(static_cast<std::uint64_t>(
+          std::llround((settings.seconds ? *settings.seconds : settings.maxSeconds) * rate_))) {
   if (settings.solo >= 1 && settings.solo <= 4) {
     for (int c = 0; c < 4; ++c)
       if (c + 1 != settings.solo) replayer_.SetChannelLevel(c, 0);
@@ -37,13 +38,12 @@ std::size_t Renderer::Next(std::int16_t* out, std::size_t maxFrames) {
   std::array<std::int16_t, 2 * kStep> stereo;
   std::size_t mixed = 0;
   while (mixed < maxFrames && !finished_) {
-    if (done_ >= limit_ ||
-        (untilSongEnd_ && done_ % kStep == 0 && (replayer_.songEnded() || replayer_.songLooped()))) {
+    if (done_ >= limit_ || (untilSongEnd_ && done_ % kStep == 0 && (replayer_.songEnded() || replayer_.songLooped()))) {
       finished_ = true;
       break;
     }
-    const std::size_t frames = static_cast<std::size_t>(
-        std::min<std::uint64_t>({kStep - done_ % kStep, maxFrames - mixed, limit_ - done_}));
+    const std::size_t frames =
+        static_cast<std::size_t>(std::min<std::uint64_t>({kStep - done_ % kStep, maxFrames - mixed, limit_ - done_}));
     if (mono_) {
       // Mono is the stereo mix at no separation, whose two sides are equal: keep one.
       replayer_.RenderStereo(stereo.data(), frames, 0);

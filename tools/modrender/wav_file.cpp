@@ -25,7 +25,7 @@ void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) { out.insert(o
 WavFormat FormatFor(std::uint64_t dataBytes) {
   // The RIFF size counts everything after its own 8 bytes.
   return kRiffHeaderBytes - 8 + dataBytes <= std::numeric_limits<std::uint32_t>::max() ? WavFormat::kRiff
-                                                                                        : WavFormat::kRf64;
+                                                                                       : WavFormat::kRf64;
 }
 
 const char* FormatName(WavFormat format) { return format == WavFormat::kRiff ? "WAV" : "RF64 WAV"; }

@@ -43,14 +43,14 @@ enum class ModFileLayout {
 
 struct ModFile {
   ModFileLayout layout = ModFileLayout::k31Samples;
-  std::string title;                    // up to 20 characters
-  std::string tag = "M.K.";             // 4 characters, or none; 31-sample layout only
+  std::string title;         // up to 20 characters
+  std::string tag = "M.K.";  // 4 characters, or none; 31-sample layout only
   // Slot 1 first; the slots after the last are written as trackers leave them: no data, volume
   // 0, no loop.
   std::vector<ModFileSample> samples;
-  std::vector<ModFilePattern> patterns; // all stored, whether or not the order list names them
-  std::vector<std::uint8_t> orders;     // 1..128 pattern numbers, each of a stored pattern
-  std::uint8_t restart = 127;           // the byte after the song length
+  std::vector<ModFilePattern> patterns;  // all stored, whether or not the order list names them
+  std::vector<std::uint8_t> orders;      // 1..128 pattern numbers, each of a stored pattern
+  std::uint8_t restart = 127;            // the byte after the song length
 };
 
 // The file's bytes. Throws std::invalid_argument for a field its place in the file cannot hold.
