@@ -186,6 +186,9 @@ INSTANTIATE_TEST_SUITE_P(Generated, OracleDriftAligned, testing::ValuesIn(kDrift
 struct LoaderCase {
   const char* name;
   std::function<std::vector<std::uint8_t>()> bytes;
+  // Where the replayer does not yet play what the loader reads: why. The case must then still
+  // differ, so that the fix flips it.
+  const char* open = nullptr;
 };
 
 // A module with something in each channel all through: saw, square (finetuned, where the
@@ -278,6 +281,13 @@ const std::vector<LoaderCase> kLoaderCases = {
        writer.SetRestartByte(120);
        return writer.Bytes15();
      }},
+    {"FifteenSamplesTempoByte",
+     [] {
+       ModuleWriter writer = LoaderModule(0);
+       writer.SetRestartByte(100);  // a CIA reload of 140 x 122: about 104 BPM
+       return writer.Bytes15();
+     },
+     "the replayer starts every song at 125 BPM; Module::startTimerReload() says this one starts slower"},
 };
 
 class OracleLoader : public testing::TestWithParam<LoaderCase> {};
@@ -287,6 +297,10 @@ TEST_P(OracleLoader, EveryChannelMatchesLibopenmpt) {
   const auto agreement = oracle::CompareWithReference(GetParam().bytes(), kRate, 20, &why);
   ASSERT_TRUE(agreement) << why;
   std::printf("%s\n", oracle::Describe(GetParam().name, *agreement).c_str());
+  if (GetParam().open != nullptr) {
+    EXPECT_LT(agreement->lowestEnvelope(), 0.99) << "agrees now: drop its open reason (" << GetParam().open << ")";
+    return;
+  }
   for (std::size_t c = 0; c < agreement->channels.size(); ++c) {
     SCOPED_TRACE(testing::Message() << "channel " << c + 1);
     EXPECT_GE(agreement->channels[c].envelope, 0.99);
