@@ -16,8 +16,10 @@ class Presenter {
   }
   virtual void Draw() = 0;     // the whole window: the picture in its 4:3 area, black around it
   virtual void Present() = 0;  // puts what Draw made on the screen
-  // The window changed size, or the renderer lost its textures: set up again from the frame.
+  // The renderer lost its textures (a device reset): set up again from the frame.
   virtual void Recreate() {}
+  // The window was exposed or changed its size: the next Draw and Present cover all of it.
+  virtual void WindowChanged() {}
 
   bool hasFrame() const { return hasFrame_; }
   const Frame& frame() const { return frame_; }

@@ -47,7 +47,8 @@ void SharpScaler::Prepare(int nativeWidth, int nativeHeight, int width, int heig
   columns_ = Taps(nativeWidth, width);
   rows_ = Taps(nativeHeight, height);
   rowUsed_.assign(static_cast<std::size_t>(nativeHeight), 0);
-  for (const Tap& t : rows_) rowUsed_[static_cast<std::size_t>(t.first)] = rowUsed_[static_cast<std::size_t>(t.second)] = 1;
+  for (const Tap& t : rows_)
+    rowUsed_[static_cast<std::size_t>(t.first)] = rowUsed_[static_cast<std::size_t>(t.second)] = 1;
   widened_.resize(static_cast<std::size_t>(nativeHeight) * static_cast<std::size_t>(width));
 }
 

@@ -36,15 +36,17 @@ class SharpScaler {
 
   int nativeWidth_ = 0, nativeHeight_ = 0, width_ = 0, height_ = 0;
   std::vector<Tap> columns_, rows_;
-  std::vector<std::uint8_t> rowUsed_;      // native lines some output line shows
-  std::vector<std::uint32_t> widened_;     // each used native line scaled to the output width
+  std::vector<std::uint8_t> rowUsed_;   // native lines some output line shows
+  std::vector<std::uint32_t> widened_;  // each used native line scaled to the output width
 };
 
 // a and b mixed per byte, weight of b in 256ths (0..256), rounded to nearest.
 constexpr std::uint32_t MixPixels(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   const std::uint32_t keep = 256 - weight;
-  const std::uint32_t evens = (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
-  const std::uint32_t odds = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) & 0xFF00FF00u;
+  const std::uint32_t evens =
+      (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+  const std::uint32_t odds =
+      (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u) & 0xFF00FF00u;
   return evens | odds;
 }
 

@@ -24,6 +24,7 @@ class SurfacePresenter : public Presenter {
   void Draw() override;
   void Present() override;
   void Recreate() override { layoutDrawn_ = false; }
+  void WindowChanged() override { layoutDrawn_ = false; }
 
  private:
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}
@@ -35,8 +36,8 @@ class SurfacePresenter : public Presenter {
   SharpScaler scaler_;
   PixelRect area_;
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
-  bool layoutDrawn_ = false;           // the black around the picture is on the surface
-  bool wholeWindow_ = true;            // the next present updates the bars too
+  bool layoutDrawn_ = false;  // the black around the picture is on the surface
+  bool wholeWindow_ = true;   // the next present updates the bars too
 };
 
 }  // namespace target

@@ -4,8 +4,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -112,7 +112,7 @@ struct SdlSession {
 
 // The cheapest way to the screen that keeps the picture: the GPU where there may be one, the
 // CPU straight into the window where OpenGL would only be the CPU again, with all the GL
-// pipeline's work on top (two cores under Xvfb instead of a tenth of one). The viewer's
+// pipeline's work on top (over a core under Xvfb instead of an eighth of one). The viewer's
 // SDL_RENDER_DRIVER asks for a renderer and gets it.
 bool ChoosePresenter(SdlSession& sdl) {
   const bool rendererAsked = std::getenv("SDL_RENDER_DRIVER") != nullptr;
@@ -221,9 +221,20 @@ void WindowLoop::Handle(const SDL_Event& e) {
       if (!ended_) keys_.TextInput(e.text.text, static_cast<std::uint16_t>(SDL_GetModState()));
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) keys_.FocusLost();
-      // Exposed, resized or moved to another screen: the whole window is drawn again.
-      presenter_.Recreate();
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keys_.FocusLost();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          presenter_.WindowChanged();  // what the window showed may be gone: all of it again
+          break;
+        default:
+          break;
+      }
       dirty_ = true;
       break;
     case SDL_RENDER_DEVICE_RESET:
@@ -275,7 +286,7 @@ void WindowLoop::ToggleFullScreen() {
     SDL_SetWindowFullscreen(sdl_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     CoverDisplayWithoutWindowManager(sdl_.window);
   }
-  presenter_.Recreate();
+  presenter_.WindowChanged();
   dirty_ = true;
 }
 

@@ -75,8 +75,8 @@ void CoverDisplayWithoutWindowManager(SDL_Window* window) {
   if (!X11Info(window, info) || HasWindowManager(info.info.x11.display)) return;
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0) return;
-  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y,
-                    static_cast<unsigned>(bounds.w), static_cast<unsigned>(bounds.h));
+  XMoveResizeWindow(info.info.x11.display, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                    static_cast<unsigned>(bounds.h));
   XFlush(info.info.x11.display);
 }
 
