@@ -12,7 +12,8 @@ ARGS       ?=
 PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
 TEST_PACKAGES := clang xvfb xauth xdotool libopenmpt-dev openmpt123 libxmp-dev ffmpeg ri-li-data \
-                 tecnoballz-data freedroid-data circuslinux-data madbomber-data
+                 tecnoballz-data freedroid-data circuslinux-data madbomber-data \
+                 desktop-file-utils
 
 .PHONY: run test build program deps test-deps fuzz tsan bench clean
 

@@ -96,7 +96,8 @@ TEST_F(BuiltProgram, BuildsDataDirectoryHoldsTheDataSetAndNothingElse) {
     present.push_back(e.path().filename().string());
   std::sort(expected.begin(), expected.end());
   std::sort(present.begin(), present.end());
-  EXPECT_EQ(present, expected);
+  EXPECT_EQ(present, expected) << "a run of the show in " << (kBuild / "data").string()
+                               << " ended early and left its temporary files there";
 }
 
 TEST_F(BuiltProgram, MissingDataFileGivesTheShowsErrorAndALineNamingItAndTheDirectory) {
@@ -146,6 +147,12 @@ TEST_F(BuiltProgram, InstallUnderDestdirHoldsProgramDataManPageDesktopEntryAndIc
   const std::string desktop = ReadText(prefix / "share" / "applications" / "xmas93.desktop");
   for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nExec=xmas93\n", "\nIcon=xmas93\n"})
     EXPECT_NE(desktop.find(line), std::string::npos) << line;
+  // What menus read it with: desktop-file-utils' validator (make test installs it).
+  const std::filesystem::path entry = prefix / "share" / "applications" / "xmas93.desktop";
+  EXPECT_EQ(
+      Shell("desktop-file-validate '" + entry.string() + "' > '" + (dir.path() / "validate.txt").string() + "' 2>&1"),
+      0)
+      << ReadText(dir.path() / "validate.txt");
   const auto icon =
       testing_support::ReadPng((prefix / "share" / "icons" / "hicolor" / "128x128" / "apps" / "xmas93.png").string());
   ASSERT_TRUE(icon);
