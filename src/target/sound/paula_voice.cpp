@@ -257,8 +257,8 @@ void PaulaVoice::Latch(std::uint32_t pointer, std::uint16_t words, std::size_t m
   blockStart_ = pointer;
   const std::size_t available = blockStart_ < memorySize ? memorySize - blockStart_ : 0;
   blockBytes_ = static_cast<std::uint32_t>(std::min<std::size_t>(2u * words, available));
-  // A one-word block is how the tracker parks a one-shot sample once it has played: it loops
-  // two bytes that trackers keep silent. A zero length (an empty sample slot) parks it too,
+  // Tracker quirk: a one-word block is how the tracker parks a one-shot sample once it has
+  // played: it loops two bytes that trackers keep silent. A zero length (an empty sample slot) parks it too,
   // and so does a block that starts beyond the sample memory a cut-short file left.
   idle_ = blockBytes_ <= 2;
 }

@@ -16,7 +16,9 @@ bool Empty(const Note& n) { return n.period == 0 && n.sample == 0 && n.effect ==
 }  // namespace
 
 bool Channel::StartRow(const Note& cell, Song& song) {
-  if (Empty(note)) voice.SetPeriod(period);  // after an empty cell, undo any vibrato
+  // Tracker quirk: only after an empty cell does a row start undo the last vibrato or arpeggio
+  // step before anything else; after any other cell the row's own effect decides the period.
+  if (Empty(note)) voice.SetPeriod(period);
   // Tracker quirk: tick 0 plays the channel's own volume, so a tremolo, which writes only the
   // voice, dips back to it at every row start, its own rows included.
   voice.SetVolume(volume);

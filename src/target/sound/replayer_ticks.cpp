@@ -71,8 +71,8 @@ void Channel::LaterTickEffects(Song& song) {
   }
 }
 
-// Reaching the target clears it, so a later 3xx after another slide does not slide back; a new
-// note without 3xx leaves an unreached target in place.
+// Tracker quirk: reaching the target clears it, so a later 3xx after another slide does not
+// slide back; a new note without 3xx leaves an unreached target in place.
 void Channel::TonePortamento() {
   if (wantedPeriod == 0) return;
   const auto wanted = static_cast<std::int16_t>(wantedPeriod);
