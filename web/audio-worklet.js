@@ -8,7 +8,7 @@ class Xmas93Output extends AudioWorkletProcessor {
     this.offset = 0;         // into the first chunk
     this.queued = 0;         // frames waiting
     this.playing = false;    // past the pre-roll
-    this.preroll = 2400;     // 50 ms at 48 kHz
+    this.preroll = 3600;     // 75 ms at 48 kHz: a busy main thread can miss a few animation frames
     this.limit = 14400;      // more than 300 ms waiting: the oldest goes (a clock drifted)
     this.underruns = 0;
     this.dropped = 0;

@@ -274,7 +274,7 @@
     if (live) stopLive();
     hideEnd();
     const run = { id: ++runCounter, mod: null, wallBase: 0, emulBase: 0, resolveTurn: null, ended: false,
-                  lastShown: -1, rebases: 0, workMs: [], turnStart: 0, music };
+                  lastShown: -1, rebases: 0, work: [], turnStart: 0, music };
     live = run;
     const errors = [];
     run.console = [];
@@ -290,7 +290,9 @@
           if (recorder && recorder.canvasTrack && recorder.canvasTrack.requestFrame) recorder.canvasTrack.requestFrame();
         }
         drainAudio(mod);
-        if (run.turnStart) run.workMs.push(performance.now() - run.turnStart);
+        // Main-thread work of the turn: the show's run up to the budget, the picture, the sound.
+        if (run.turnStart) run.work.push([performance.now() - run.turnStart, taken, mod._xmas93_now()]);
+        if (run.work.length > 40000) run.work.splice(0, 20000);  // the last few minutes are plenty
         run.resolveTurn = resolve;
       }),
     };
@@ -532,7 +534,8 @@
       return { emulatedNs: run.mod._xmas93_now(), framesTaken: run.mod._xmas93_frames_taken(), ended: run.ended,
                rebases: run.rebases, deviceRate: run.ended ? 0 : run.mod._xmas93_device_rate() };
     },
-    workTimes: () => (live ? live.workMs.slice() : []),
+    // [ms of main-thread work, frames taken so far, emulated ns] of the recent turns.
+    workTimes: (fromNs = 0) => (live ? live.work.filter((w) => w[2] >= fromNs) : []),
     liveConsole: () => (live && live.console ? live.console.slice() : []),
     // A hash of the newest live frame: as the canvas holds it at width x height (a whole-number
     // prescale of the native picture), or with no size as the RGB of a 1600x1200 --shot.
@@ -570,10 +573,20 @@
   canvas.tabIndex = 0;
   if (params.has('script')) {
     setStatus('Running the script…');
-    runScripted({ args: showArgs(), script: params.get('script'), audio: false }).then((r) => {
+    runScripted({ args: showArgs(), script: params.get('script'), audio: false, format: 'shot' }).then((r) => {
+      // The script's shot lines become downloads under their own names, 1600x1200 as --shot.
       for (const f of r.shots) {
-        if (!f.rgba) continue;
-        note('shot ' + f.name);
+        const c = document.createElement('canvas');
+        c.width = f.width;
+        c.height = f.height;
+        const cc = c.getContext('2d');
+        const img = cc.createImageData(f.width, f.height);
+        for (let s = 0, t = 0; s < f.rgb.length; s += 3, t += 4) {
+          img.data[t] = f.rgb[s]; img.data[t + 1] = f.rgb[s + 1]; img.data[t + 2] = f.rgb[s + 2]; img.data[t + 3] = 255;
+        }
+        cc.putImageData(img, 0, 0);
+        const name = f.name.split('/').pop();
+        c.toBlob((blob) => download(blob, name), 'image/png');
       }
       setStatus('The script ran ' + r.emulatedSeconds.toFixed(1) + ' s of the show; exit code ' + r.exitCode + '.');
       document.body.dataset.exitCode = String(r.exitCode);

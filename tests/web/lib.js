@@ -50,15 +50,31 @@ async function launch() {
 }
 
 // Opens the page with URL parameters; collects console messages and page errors.
-async function openPage(browser, query = '', { width = 1024, height = 800 } = {}) {
+async function openPage(browser, query = '', { width = 1024, height = 800, url = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport({ width, height });
   page.messages = [];
   page.on('console', (m) => page.messages.push({ type: m.type(), text: m.text() }));
   page.on('pageerror', (e) => page.messages.push({ type: 'pageerror', text: String(e) }));
-  await page.goto('file://' + PAGE + (query ? '?' + query : ''));
+  await page.goto((url || 'file://' + PAGE) + (query ? '?' + query : ''));
   await page.waitForFunction(() => window.xmas93 !== undefined);
   return page;
+}
+
+// A plain static server of the page's folder (no special headers), on a free port.
+function serveStatic(dir) {
+  const http = require('node:http');
+  const server = http.createServer((req, res) => {
+    const file = path.join(dir, path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)));
+    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': file.endsWith('.html') ? 'text/html' : 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // Runs the native program headless; returns { status, stdout, stderr }.
@@ -126,5 +142,5 @@ const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex'
 
 function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'xmas93-web-')); }
 
-module.exports = { ROOT, PAGE, NATIVE, DATA, SHOW_SCRIPT, launch, openPage, runNative, readPngRgb, readWavData,
+module.exports = { serveStatic, ROOT, PAGE, NATIVE, DATA, SHOW_SCRIPT, launch, openPage, runNative, readPngRgb, readWavData,
                    sha256, tempDir, findChromium, execFileSync };

@@ -75,6 +75,19 @@ test('the page opens from file:// without errors and shows the device menu as th
   await page.close();
 });
 
+test('the page plays from a plain static web server too', async () => {
+  const server = await lib.serveStatic(path.dirname(lib.PAGE));
+  try {
+    const url = 'http://127.0.0.1:' + server.address().port + '/' + path.basename(lib.PAGE);
+    const page = await lib.openPage(browser, '', { url });
+    await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9 && window.xmas93.firstFrameAt() > 0; });
+    assert.deepEqual(ours(page.messages), []);
+    await page.close();
+  } finally {
+    server.close();
+  }
+});
+
 test('the scripted whole show gives the native frames and the native audio, byte for byte', async () => {
   const script = fs.readFileSync(lib.SHOW_SCRIPT, 'utf8');
   // Menu, opening, title, snowfall after t, main scene, greeting.
@@ -192,7 +205,10 @@ test('a dropped file that is no module ends the show through the kit\'s error, a
     dt.items.add(new File([new Uint8Array(3000).fill(7)], 'not-music.mod'));
     window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
   });
-  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9 && document.getElementById('status').textContent.includes('dropped'); });
+  await waitFor(page, () => {
+    const s = window.xmas93.liveStatus();
+    return s && s.emulatedNs > 0.3e9 && document.getElementById('status').textContent.includes('dropped');
+  });
   await typeKeys(page, 'h');
   await typeKeys(page, '22050\n');
   await waitFor(page, () => document.body.dataset.exitCode === '1', undefined, 30000);
@@ -215,6 +231,56 @@ test('the exit code shows in one line under the canvas, and the show can play ag
   await waitFor(page, () => document.body.dataset.exitCode === undefined && window.xmas93.liveStatus() &&
                             !window.xmas93.liveStatus().ended && window.xmas93.liveStatus().emulatedNs > 0.3e9);
   assert.equal(await page.$eval('#play-again', (e) => e.hidden), true);
+  await page.close();
+});
+
+test('Ctrl+F5 saves the picture as a numbered 1600x1200 PNG; Ctrl+F8 mutes and unmutes', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  const chord = async (key) => {
+    await page.keyboard.down('Control');
+    await page.keyboard.press(key);
+    await page.keyboard.up('Control');
+  };
+  await chord('F5');
+  await chord('F5');
+  await waitFor(page, () => document.querySelectorAll('#downloads a').length === 2);
+  const shots = await page.evaluate(async () => Promise.all([...document.querySelectorAll('#downloads a')].map(async (a) => {
+    const bitmap = await createImageBitmap(await (await fetch(a.href)).blob());
+    return { name: a.download, width: bitmap.width, height: bitmap.height };
+  })));
+  assert.deepEqual(shots, [{ name: 'xmas93-0001.png', width: 1600, height: 1200 },
+                           { name: 'xmas93-0002.png', width: 1600, height: 1200 }]);
+  await chord('F8');
+  assert.equal(await page.evaluate(() => window.xmas93.audioTap().muted), true);
+  await chord('F8');
+  assert.equal(await page.evaluate(() => window.xmas93.audioTap().muted), false);
+  assert.equal(await page.evaluate(() => window.location.href.startsWith('file:')), true, 'Ctrl+F5 did not reload the page');
+  // Ctrl+F7 twice: a numbered recording of what was shown, as a download.
+  await chord('F7');
+  await sleep(1500);
+  await chord('F7');
+  await waitFor(page, () => document.querySelectorAll('#downloads a').length === 3);
+  const recording = await page.evaluate(async () => {
+    const a = document.querySelectorAll('#downloads a')[2];
+    const blob = await (await fetch(a.href)).blob();
+    const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
+    return { name: a.download, size: blob.size, head: Array.from(head) };
+  });
+  assert.equal(recording.name, 'xmas93-rec-0001.webm');
+  assert.deepEqual(recording.head, [0x1A, 0x45, 0xDF, 0xA3], 'a WebM (EBML) file');
+  assert.ok(recording.size > 1000, 'with something in it: ' + recording.size + ' bytes');
+  await page.close();
+});
+
+test('?script= runs the show from a script, its shot lines becoming downloads', async () => {
+  const script = '0.3 shot menu.png\n0.5 type h\n1.0 type 22050\\n\n4.0 shot opening.png\n4.5 break\n';
+  const page = await lib.openPage(browser, 'script=' + encodeURIComponent(script));
+  await waitFor(page, () => document.body.dataset.exitCode !== undefined);
+  assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '255');
+  await waitFor(page, () => document.querySelectorAll('#downloads a').length === 2);
+  assert.deepEqual(await page.$$eval('#downloads a', (as) => as.map((a) => a.download)), ['menu.png', 'opening.png']);
+  assert.deepEqual(ours(page.messages), []);
   await page.close();
 });
 

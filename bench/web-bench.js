@@ -1,0 +1,88 @@
+#!/usr/bin/env node
+// The page's figures in headless Chromium: file size, first frame, the scripted whole show's
+// speed, and a real-time run (main-thread work per emulated frame in the main scene, audio
+// underruns over two minutes). Run after make web (its tests install puppeteer-core):
+//   node bench/web-bench.js [--quick]
+'use strict';
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const lib = require(path.join(__dirname, '..', 'tests', 'web', 'lib.js'));
+
+const quick = process.argv.includes('--quick');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+async function typeKeys(page, text) {
+  for (const ch of text) {
+    await page.keyboard.press(ch === '\n' ? 'Enter' : ch);
+    await sleep(40);
+  }
+}
+
+(async () => {
+  const html = fs.readFileSync(lib.PAGE);
+  const gz = zlib.gzipSync(html, { level: 9 }).length;
+  console.log(`file: ${(html.length / 1e6).toFixed(2)} MB, gzip -9 ${(gz / 1e6).toFixed(2)} MB (goal <= 2 MB, <= 1 MB gzip)`);
+
+  const browser = await lib.launch();
+  try {
+    const firsts = [];
+    for (let i = 0; i < 5; ++i) {
+      const page = await lib.openPage(browser);
+      await page.waitForFunction(() => window.xmas93.firstFrameAt() > 0, { polling: 10 });
+      firsts.push(await page.evaluate(() => window.xmas93.firstFrameAt()));  // since navigation began
+      await page.close();
+    }
+    console.log(`first frame on the canvas: median ${median(firsts).toFixed(0)} ms after the page began loading ` +
+                `(runs: ${firsts.map((v) => v.toFixed(0)).join(', ')}; goal <= 500 ms)`);
+
+    const script = fs.readFileSync(lib.SHOW_SCRIPT, 'utf8');
+    for (const audio of [true, false]) {
+      const page = await lib.openPage(browser, 'autostart=0');
+      const runs = [];
+      for (let i = 0; i < 3; ++i)
+        runs.push(await page.evaluate(async (script, audio) => {
+          const r = await window.xmas93.run({ script, audio });
+          return { wall: r.wallMs, emul: r.emulatedSeconds, exit: r.exitCode };
+        }, script, audio));
+      const best = runs.reduce((a, b) => (a.wall < b.wall ? a : b));
+      console.log(`scripted whole show${audio ? ' with its audio' : ', no audio'}: ${best.emul.toFixed(1)} s in ` +
+                  `${(best.wall / 1000).toFixed(2)} s, ${(best.emul * 1000 / best.wall).toFixed(0)}x real time ` +
+                  `(runs: ${runs.map((r) => (r.wall / 1000).toFixed(2)).join(', ')} s; goal >= 50x)`);
+      await page.close();
+    }
+
+    // Real time: the show from the menu with Sound Blaster at 22050 Hz; the main scene begins at
+    // about 44 s of emulated time.
+    const seconds = quick ? 20 : 120;
+    const page = await lib.openPage(browser);
+    await page.waitForFunction(() => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+    await typeKeys(page, 'h');
+    await typeKeys(page, '22050\n');
+    const t0 = Date.now();
+    if (!quick) {  // ESC in the snowfall, as examples/show.txt does at 32 s, so the main scene follows
+      await page.waitForFunction(() => window.xmas93.liveStatus().emulatedNs > 32e9, { timeout: 60000, polling: 50 });
+      await page.keyboard.press('Escape');
+    }
+    await sleep(seconds * 1000 - (Date.now() - t0));
+    const r = await page.evaluate(() => ({ tap: window.xmas93.audioTap(), work: window.xmas93.workTimes(0),
+                                           status: window.xmas93.liveStatus() }));
+    console.log(`real time: ${((Date.now() - t0) / 1000).toFixed(0)} s wall, ${(r.status.emulatedNs / 1e9).toFixed(1)} s ` +
+                `emulated, ${r.status.rebases} re-bases; audio ${r.tap.state}: ${r.tap.underruns} underruns, ` +
+                `${(r.tap.played / 48000).toFixed(1)} s played, ${r.tap.dropped} frames dropped (goal: no underrun)`);
+    const fromNs = quick ? 5e9 : 46e9, toNs = quick ? 1e12 : 106e9;  // the main scene: 60 s of it
+    const turns = r.work.filter((w) => w[2] >= fromNs && w[2] <= toNs);
+    if (turns.length > 1) {
+      const ms = turns.slice(1).reduce((s, w) => s + w[0], 0);
+      const frames = turns[turns.length - 1][1] - turns[0][1];
+      const perTurn = turns.slice(1).map((w) => w[0]);
+      console.log(`main-thread work from ${fromNs / 1e9} s to ${Math.min(toNs, r.status.emulatedNs) / 1e9} s: ${(ms / frames).toFixed(3)} ms per emulated frame over ` +
+                  `${frames} frames (per animation frame: median ${median(perTurn).toFixed(3)} ms, max ` +
+                  `${Math.max(...perTurn).toFixed(2)} ms; goal <= 2 ms per frame)`);
+    }
+    await page.close();
+  } finally {
+    await browser.close();
+  }
+})().catch((e) => { console.error(e); process.exit(1); });
