@@ -97,12 +97,11 @@ web-deps:
 $(WEB_NATIVE)/build.ninja:
 	cmake -S . -B $(WEB_NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMAS93_TESTS=OFF -DXMAS93_BENCH=OFF
 
-$(WEB_BUILD)/build.ninja:
-	NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DXMAS93_NATIVE_BUILD=$(abspath $(WEB_NATIVE))
-
-web: web-deps $(WEB_NATIVE)/build.ninja $(WEB_BUILD)/build.ninja
+# The native part first: the page's build embeds what it makes.
+web: web-deps $(WEB_NATIVE)/build.ninja
 	cmake --build $(WEB_NATIVE) -j $(JOBS) --target xmas93 dataset
+	@[ -f $(WEB_BUILD)/build.ninja ] || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DXMAS93_NATIVE_BUILD=$(abspath $(WEB_NATIVE))
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "The page: $(WEB_BUILD)/xmas93.html"
 

@@ -245,6 +245,7 @@
       };
       outputNode.connect(audioCtx.destination);
       if (document.hidden) audioCtx.suspend();
+      if (statusLine.textContent.startsWith('Running;')) setStatus('Running');
       return outputNode;
     }).catch((err) => { note('no sound: ' + err.message, true); return null; });
     return audioStarting;
@@ -299,7 +300,8 @@
     makeInstance({ console: run.console, errors, music, hooks }).then((mod) => {
       if (live !== run) return;
       run.mod = mod;
-      setStatus(music ? 'Playing the dropped module (' + music.name + ')' : 'Running');
+      setStatus(music ? 'Playing the dropped module (' + music.name + ')'
+                      : audioCtx ? 'Running' : 'Running; the sound starts with the first key');
       const args = showArgs();
       requestAnimationFrame(tick);
       return mod.ccall('xmas93_live', 'number', ['string'], [argsText(args)], { async: true }).then((code) => {

@@ -78,10 +78,17 @@ function serveStatic(dir) {
 }
 
 // Runs the native program headless; returns { status, stdout, stderr }.
+// It runs in a copy of the data set: the show writes its temporary files where it runs.
 function runNative(args) {
-  const r = spawnSync(NATIVE, ['--headless', '--dir', DATA, ...args], { encoding: 'latin1', maxBuffer: 1 << 26 });
-  if (r.error) throw r.error;
-  return r;
+  const dir = tempDir();
+  fs.cpSync(DATA, dir, { recursive: true });
+  try {
+    const r = spawnSync(NATIVE, ['--headless', '--dir', dir, ...args], { encoding: 'latin1', maxBuffer: 1 << 26 });
+    if (r.error) throw r.error;
+    return r;
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // The RGB bytes of a PNG as the native program writes it (8-bit RGB, not interlaced).
