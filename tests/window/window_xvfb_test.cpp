@@ -157,6 +157,7 @@ TEST(WindowUnderXvfb, TheSoftwarePathShowsTheGlPathsPixels) {
   if (!Have("xvfb-run") || !Have("xdotool") || !Have("ffmpeg"))
     GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg (make test installs them)";
   const Session gl("menu", "SDL_RENDER_DRIVER=opengl");
+  if (gl.err.find("renderer") != std::string::npos) GTEST_SKIP() << "no OpenGL on this X server: " << gl.err;
   const Session software("menu");
   const auto a = testing_support::ReadPng((gl.dir.path() / "screen.png").string());
   const auto b = testing_support::ReadPng((software.dir.path() / "screen.png").string());
