@@ -88,6 +88,7 @@ fi
 
 if want window; then
 echo "== The whole show in a window on Xvfb at real time (SDL's dummy audio)"
+cp -r "$data" window-data  # the show writes its temporary files beside its data
 xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
   /usr/bin/time -f "%e %U %S %M" -o window-time.txt env SDL_AUDIODRIVER=dummy "$0" --dir "$1" > /dev/null 2>&1 &
   timepid=$!
@@ -125,7 +126,8 @@ xvfb-run -a -s '-screen 0 1600x1200x24' bash -c '
           t == main ? " (main: events, RGB conversion, scaling and presenting)" : "" }'\'' samples.txt | sort -k3 -rn
   xdotool key space; sleep 3
   kill -0 $pid 2> /dev/null && { echo "  (still running: ended by SIGTERM)"; kill -TERM $pid; }
-  wait $timepid' "$build/xmas93" "$data"
+  wait $timepid' "$build/xmas93" "$work/window-data"
+rm -rf window-data
 read -r wall user sys rss < <(tail -1 window-time.txt)
 printf '  whole process: %.1f s wall, %.2f s CPU (%.2f%% of one core), peak RSS %.1f MB\n' "$wall" \
   "$(calc "$user + $sys")" "$(calc "100 * ($user + $sys) / $wall")" "$(calc "$rss / 1024")"
