@@ -48,7 +48,8 @@ const std::vector<ReferenceCase> kReferenceCases = {
      "left, notes delayed past their row: ours sounds like the recorded right (0.999 on the run it was "
      "recorded on), libopenmpt less so (0.954)"},
     {"PTInstrSwap.mod", false,
-     "right, about 0.7 s: libopenmpt sounds a note (some 560 Hz) where ours is silent; not yet understood"},
+     "right: channels 2 and 3 hold nothing, so the right is silent, as ours is; libopenmpt sounds a note "
+     "there (some 560 Hz) from row 6, where channel 1's lone instrument number is"},
     {"PTInstrVolume.mod", true},
     {"PTRetrigger.mod", true},
     {"PTStoppedSwap.mod", false,
