@@ -45,6 +45,11 @@ const std::vector<CorpusModule> kCorpus = {
     {"freedroid-data", "/usr/share/games/freedroid/sound/android-commando_hiscore.mod", 0.99},
     {"freedroid-data", "/usr/share/games/freedroid/sound/dreamfish-green_beret.mod", 0.98},
     {"freedroid-data", "/usr/share/games/freedroid/sound/dreamfish-sanxion.mod", 0.99},
+    // Channel 2 (0.9445) gives lone instrument numbers of quieter samples on every other row:
+    // ours takes the new volume on the row's first tick, as ProTracker does, libopenmpt only
+    // when the playing loop ends and the sample swaps (10 to 20 ms later; see the generated
+    // InstrumentSwap case). The pitch agrees (autocorrelation); the strongest-peak figure
+    // there is low because the bass sits near 55 Hz, five cycles a window.
     {"freedroid-data", "/usr/share/games/freedroid/sound/dreamfish-uridium2_loader.mod", 0.94},
     {"freedroid-data", "/usr/share/games/freedroid/sound/kollaps-tron.mod", 0.99},
     {"circuslinux-data", "/usr/share/games/circuslinux/data/music/finally.mod", 0.99},
