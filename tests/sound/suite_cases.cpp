@@ -38,7 +38,8 @@ const std::vector<ReferenceCase> kReferenceCases = {
      "channel 2 an exact octave under channel 4 as the file asks (AmigaLimitsFinetuneStaysInTune)"},
     {"ArpWraparound.mod", false,
      "left from 0.1 s: arpeggios past the period table, ours on the wrapped periods the description gives "
-     "(ArpWraparoundRunsPastTheTable), libopenmpt about 130 Hz where ours is near 980 Hz; not settled"},
+     "(ArpWraparoundRunsPastTheTable), libopenmpt about 130 Hz where ours is near 980 Hz; right: the "
+     "recording (F-3, finetune -2) at the finetune table's period 162 in ours, 0.16 % faster in libopenmpt"},
     {"DelayBreak.mod", true},
     {"InstrDelay.mod", true},
     {"InstrSwapRetrigger.mod", false,
