@@ -54,6 +54,42 @@ async function typeKeys(page, text) {
   }
 }
 
+test('browser keys become set-1 scan codes of the US layout with the characters the layout types', async () => {
+  const page = await lib.openPage(browser, 'autostart=0');
+  // [kind, make code, gives a keystroke, character, scan code]; kinds: 0 press, 2 keystroke, 3 break.
+  const cases = [
+    [{ code: 'KeyA', key: 'a' }, [[0, 0x1E, 0, 0, 0], [2, 0, 0, 97, 0x1E]]],
+    [{ code: 'KeyQ', key: 'a' }, [[0, 0x10, 0, 0, 0], [2, 0, 0, 97, 0x10]], 'a French layout: the US key, its own character'],
+    [{ code: 'Equal', key: '+', shiftKey: true }, [[0, 0x0D, 0, 0, 0], [2, 0, 0, 43, 0x0D]]],
+    [{ code: 'NumpadAdd', key: '+' }, [[0, 0x4E, 0, 0, 0], [2, 0, 0, 43, 0x4E]]],
+    [{ code: 'Enter', key: 'Enter' }, [[0, 0x1C, 1, 13, 0x1C]]],
+    [{ code: 'Escape', key: 'Escape' }, [[0, 0x01, 1, 27, 0x01]]],
+    [{ code: 'Backspace', key: 'Backspace' }, [[0, 0x0E, 1, 8, 0x0E]]],
+    [{ code: 'ArrowUp', key: 'ArrowUp' }, [[0, 0x48, 1, 0, 0x48]]],
+    [{ code: 'F1', key: 'F1' }, [[0, 0x3B, 1, 0, 0x3B]]],
+    [{ code: 'ShiftLeft', key: 'Shift' }, [[0, 0x2A, 0, 0, 0]]],
+    [{ code: 'KeyC', key: 'c', ctrlKey: true }, [[3, 0x2E, 1, 3, 0x2E]], 'Ctrl+C'],
+    [{ code: 'Pause', key: 'Cancel', ctrlKey: true }, [[3, 0x46, 1, 0, 0]], 'Ctrl+Pause is Ctrl-Break'],
+    [{ code: 'KeyA', key: 'a', ctrlKey: true }, [[0, 0x1E, 1, 1, 0x1E]], 'Ctrl and a letter: its control character'],
+    [{ code: 'KeyX', key: 'x', altKey: true }, [[0, 0x2D, 1, 0, 0x2D]], 'Alt: 0 and the scan code'],
+    [{ code: 'KeyQ', key: '@', ctrlKey: true, altKey: true, getModifierState: (m) => m === 'AltGraph' },
+      [[0, 0x10, 0, 0, 0], [2, 0, 0, 64, 0x10]], 'AltGr types its character'],
+    [{ code: 'KeyE', key: 'é' }, [[0, 0x12, 0, 0, 0]], 'a character beyond ASCII: the key alone'],
+    [{ code: 'Numpad5', key: 'Clear' }, [[0, 0x4C, 0, 0, 0]], 'keypad 5 without NumLock types nothing'],
+    [{ code: 'Lang1', key: 'HangulMode' }, [], 'a key the PC keyboard lacks'],
+  ];
+  const got = await page.evaluate((cases) => cases.map(([e]) => window.xmas93.keyEvents(e)),
+                                  cases.map(([e]) => [Object.fromEntries(Object.entries(e).filter(([, v]) => typeof v !== 'function'))]));
+  cases.forEach(([e, want, why], i) => {
+    if (e.getModifierState) return;  // functions do not cross into the page: checked below
+    assert.deepEqual(got[i], want, why || e.code);
+  });
+  const altGr = await page.evaluate(() => window.xmas93.keyEvents({ code: 'KeyQ', key: '@', ctrlKey: true, altKey: true,
+                                                                    getModifierState: (m) => m === 'AltGraph' }));
+  assert.deepEqual(altGr, [[0, 0x10, 0, 0, 0], [2, 0, 0, 64, 0x10]], 'AltGr types its character');
+  await page.close();
+});
+
 test('the page opens from file:// without errors and shows the device menu as the native machine does', async () => {
   const page = await lib.openPage(browser);
   await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.6e9; });
