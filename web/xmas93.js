@@ -540,6 +540,7 @@
     workTimes: (fromNs = 0) => (live ? live.work.filter((w) => w[2] >= fromNs) : []),
     // The machine's keyboard events for a browser key (a KeyboardEvent or a plain object like one).
     keyEvents: (e) => translateKeyDown(Object.assign({ getModifierState: () => false }, e)),
+    keyDown: (makeCode) => !!(live && live.mod && live.mod._xmas93_key_down(makeCode)),
     liveConsole: () => (live && live.console ? live.console.slice() : []),
     // A hash of the newest live frame: as the canvas holds it at width x height (a whole-number
     // prescale of the native picture), or with no size as the RGB of a 1600x1200 --shot.

@@ -90,6 +90,33 @@ test('browser keys become set-1 scan codes of the US layout with the characters 
   await page.close();
 });
 
+test('keys the show uses never reach the browser; its own shortcuts stay; focus loss releases every key', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  const cases = [
+    [{ code: 'Space', key: ' ' }, true], [{ code: 'ArrowDown', key: 'ArrowDown' }, true],
+    [{ code: 'Tab', key: 'Tab' }, true], [{ code: 'Backspace', key: 'Backspace' }, true],
+    [{ code: 'Slash', key: '/' }, true], [{ code: 'Escape', key: 'Escape' }, true],
+    [{ code: 'F5', key: 'F5', ctrlKey: true }, true], [{ code: 'F1', key: 'F1' }, true],
+    [{ code: 'F11', key: 'F11' }, false], [{ code: 'F12', key: 'F12' }, false],
+    [{ code: 'KeyW', key: 'w', ctrlKey: true }, false], [{ code: 'KeyR', key: 'r', metaKey: true }, false],
+  ];
+  const prevented = await page.evaluate((cases) => cases.map(([init]) => {
+    const down = new KeyboardEvent('keydown', Object.assign({ cancelable: true, bubbles: true }, init));
+    window.dispatchEvent(down);
+    window.dispatchEvent(new KeyboardEvent('keyup', Object.assign({ cancelable: true, bubbles: true }, init)));
+    return down.defaultPrevented;
+  }), cases);
+  cases.forEach(([init, want], i) => assert.equal(prevented[i], want, (init.ctrlKey ? 'Ctrl+' : '') + init.code));
+
+  await page.keyboard.down('ArrowLeft');
+  await waitFor(page, () => window.xmas93.keyDown(0x4B));
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitFor(page, () => !window.xmas93.keyDown(0x4B));
+  await page.keyboard.up('ArrowLeft');
+  await page.close();
+});
+
 test('the page opens from file:// without errors and shows the device menu as the native machine does', async () => {
   const page = await lib.openPage(browser);
   await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.6e9; });

@@ -249,6 +249,10 @@ EMSCRIPTEN_KEEPALIVE void xmas93_key(int kind, int makeCode, int givesKeystroke,
   g.live->Push({static_cast<WebKeyEvent::Kind>(kind), static_cast<std::uint8_t>(makeCode), givesKeystroke != 0,
                 {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)}});
 }
+// Whether the machine's keyboard holds a key down (for the page's tests of focus loss).
+EMSCRIPTEN_KEEPALIVE int xmas93_key_down(int makeCode) {
+  return g.machine && g.machine->keyboard().isDown(static_cast<std::uint8_t>(makeCode)) ? 1 : 0;
+}
 EMSCRIPTEN_KEEPALIVE void xmas93_quit() {
   if (g.live) g.live->RequestQuit();
 }
