@@ -227,9 +227,8 @@ test('in real time, browser keys pick a device and a rate; the show keeps 70.09 
 test('a hidden page stops emulated time and the music; shown again, both go on without catching up', async () => {
   const page = await lib.openPage(browser);
   await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
-  await typeKeys(page, 'h');
-  await typeKeys(page, '22050\n');
-  await waitFor(page, () => window.xmas93.liveStatus().deviceRate > 0, undefined, 30000);
+  await typeKeys(page, 'h');  // the first key starts the sound
+  await waitFor(page, () => window.xmas93.audioTap().state === 'running');
   const other = await browser.newPage();
   await other.bringToFront();
   await waitFor(page, () => document.hidden);
