@@ -35,9 +35,10 @@ program: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target xmas93 dataset
 
 # Closing the window ends xmas93 with 255, a viewer's normal way out: make stays quiet about
-# it and reports every other failure.
+# it and reports every other failure. No --dir: the show finds the build's data set beside the
+# program and only reads it, its temporary files going to a scratch directory of the run's own.
 run: program
-	@$(BUILD)/xmas93 --dir $(BUILD)/data $(ARGS); code=$$?; [ $$code -eq 0 ] || [ $$code -eq 255 ] || exit $$code
+	@$(BUILD)/xmas93 $(ARGS); code=$$?; [ $$code -eq 0 ] || [ $$code -eq 255 ] || exit $$code
 
 $(TEST_BUILD)/build.ninja:
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DXMAS93_SANITIZE=ON \
