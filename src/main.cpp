@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = target::ParseOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "xmas93: %s\nUsage: xmas93 [machine options] [WHIM]  (see xmas93 --help)\n",
+    std::fprintf(stderr, "xmas93: %s\nUsage: xmas93 [machine options] [--] [WHIM]  (see xmas93 --help)\n",
                  error.c_str());
     return target::kExitUsage;
   }
