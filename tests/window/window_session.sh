@@ -6,6 +6,7 @@
 #   windowclose  the window destroyed from outside, as `xdotool windowclose` does
 #   blocked      the show's thread stuck in a write to a FIFO nobody reads (the trace), then
 #                the window closed
+#   fulltrace    --trace to a full disk (/dev/full); closed once the window shows
 #   menu         the device menu grabbed from the screen into screen.png
 #   fullscreen   Alt+Enter, then the whole screen grabbed into screen.png
 #   whim         the secret part to its end (silence at 8000 Hz, keys at 3 s and 45 s), then
@@ -31,6 +32,7 @@ time.sleep(600)' & reader=$! fill=4
       sleep 600 < trace.fifo & reader=$! fill=15
     fi
     args+=(--trace trace.fifo) ;;
+  fulltrace) args+=(--trace /dev/full) ;;
   whim) args+=(whim) ;;
 esac
 start=$(date +%s)
@@ -53,7 +55,7 @@ grab() {  # FILE: the whole X screen as a PNG
   ffmpeg -loglevel error -y -f x11grab -i "$DISPLAY" -frames:v 1 "$1"
 }
 case $scenario in
-  alsa) kill -TERM $pid ;;
+  alsa|fulltrace) kill -TERM $pid ;;
   windowclose) xdotool windowclose "$window" ;;
   blocked)
     # The show starts; its trace of the opening's palette writes soon fills the FIFO.

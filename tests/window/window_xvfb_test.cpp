@@ -108,6 +108,15 @@ TEST(WindowUnderXvfb, WithoutASoundCardOneLineSaysTheShowRunsSilently) {
   EXPECT_NE(run.err.find("runs silently"), std::string::npos) << run.err;
 }
 
+// A trace that lost lines to a full disk must not pass for the whole run, in the window as
+// headless: the window's own exit code stays, and stderr says so.
+TEST(WindowUnderXvfb, ATraceThatCannotBeWrittenIsReported) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";
+  const Session run("fulltrace");
+  EXPECT_EQ(run.exitCode, "255\n") << run.err;
+  EXPECT_NE(run.err.find("cannot write the trace /dev/full"), std::string::npos) << run.err;
+}
+
 // However the window goes and whatever the show is doing, the program ends as a break does.
 TEST(WindowUnderXvfb, ClosingEndsWith255WhenTheWindowIsDestroyedOrTheShowIsStuck) {
   if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";

@@ -392,8 +392,12 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   recorder.WaitUntilFinished();
   machine.kit().Stop();
   machine.console().FlushMirrorIfPending();
-  machine.trace().Flush();
-  return exitCode.load();
+  int code = exitCode.load();
+  if (!machine.trace().Close()) {  // a full disk: the trace is not whole, as headless says too
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    if (code == 0) code = kExitCannotWrite;
+  }
+  return code;
 }
 
 }  // namespace target
