@@ -123,6 +123,27 @@ TEST_F(BuiltProgram, MissingDataFileGivesTheShowsErrorAndALineNamingItAndTheDire
   EXPECT_FALSE(std::getline(lines, third)) << err;
 }
 
+// The module is the kit's to read: its own message says only "Error in music file!", and the
+// line on stderr names the file and the directory all the same.
+TEST_F(BuiltProgram, MissingModuleGivesTheKitsMessageAndALineNamingItAndTheDirectory) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "set");
+  for (const std::string_view name : kDataSetFiles)
+    if (name != kModuleFile) {
+      const std::string host = target::DosFiles::HostName(name);
+      std::filesystem::copy_file(kBuild / "data" / host, dir.path() / "set" / host);
+    }
+  std::ofstream(dir.path() / "input.script") << "0.5 type h\n1.0 type 22050\\n\n";  // a device that plays
+  const int code = Shell("cd '" + dir.path().string() + "' && '" + (kBuild / "xmas93").string() +
+                         "' --headless --dir set --script input.script > stdout.txt 2> stderr.txt");
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(ReadText(dir.path() / "stdout.txt").find("Error in music file!"), std::string::npos);
+  const std::string err = ReadText(dir.path() / "stderr.txt");
+  EXPECT_NE(err.find("\"DATA3\""), std::string::npos) << err;
+  EXPECT_NE(err.find(std::filesystem::canonical(dir.path() / "set").string()), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 TEST_F(BuiltProgram, InstallUnderDestdirHoldsProgramDataManPageDesktopEntryAndIconAndRuns) {
   TempDir dir;
   const std::filesystem::path stage = dir.path() / "stage", prefix = stage / "usr" / "local";

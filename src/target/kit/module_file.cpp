@@ -1,6 +1,7 @@
 // Reading the module file through the machine's DOS file layer, at what DOS calls cost.
 #include <algorithm>
 
+#include "display/display.h"
 #include "music/music.h"
 #include "target/kit/kit.h"
 #include "target/machine.h"
@@ -20,7 +21,13 @@ std::uint16_t SoundKit::ReadModuleFile(std::string_view name, std::vector<std::u
   DosFiles& files = machine_.files();
   std::uint16_t handle = 0;
   ChargeFileCall(machine_, 0);
-  if (files.OpenRead(name, handle) != 0) return kMusicFileError;
+  if (const std::uint16_t error = files.OpenRead(name, handle); error != 0) {
+    // The show says only "Error in music file!"; the person at the terminal also learns which
+    // file was looked for and where.
+    if (error == kDosFileNotFound)
+      if (const std::string note = files.MissingFileNote(); !note.empty()) machine_.host().OnErrorLine(note);
+    return kMusicFileError;
+  }
 
   std::uint32_t size = 0;
   ChargeFileCall(machine_, 0);
