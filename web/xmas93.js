@@ -236,7 +236,9 @@
     const AC = window.AudioContext || window.webkitAudioContext;
     if (!AC) return Promise.resolve(null);
     audioCtx = new AC({ sampleRate: RATE, latencyHint: 'interactive' });
-    const url = URL.createObjectURL(new Blob([XMAS93_WORKLET_SOURCE], { type: 'application/javascript' }));
+    // A data: URL, not a Blob URL: a page opened from file:// has an opaque origin, and a Blob
+    // URL made there counts as another origin to the worklet's loader.
+    const url = 'data:text/javascript;base64,' + btoa(XMAS93_WORKLET_SOURCE);
     audioStarting = audioCtx.audioWorklet.addModule(url).then(() => {
       outputNode = new AudioWorkletNode(audioCtx, 'xmas93-output', { numberOfInputs: 0, outputChannelCount: [2] });
       outputNode.port.onmessage = (e) => {
@@ -434,15 +436,19 @@
   document.getElementById('fullscreen').addEventListener('click', () => { toggleFullScreen(); canvas.focus(); });
   stage.addEventListener('dblclick', toggleFullScreen);
 
-  function download(blob, name) {
-    const url = URL.createObjectURL(blob);
+  // The link takes its place at once, so downloads stay in the order they were asked for even
+  // when their files are ready in another.
+  function download(blobPromise, name) {
     const a = document.createElement('a');
-    a.href = url;
     a.download = name;
     a.textContent = name;
     downloads.appendChild(a);
-    a.click();
+    Promise.resolve(blobPromise).then((blob) => {
+      a.href = URL.createObjectURL(blob);
+      a.click();
+    });
   }
+  const pngOf = (c) => new Promise((resolve) => c.toBlob(resolve, 'image/png'));
   const numbered = (n) => String(n).padStart(4, '0');
   let shotNumber = 0;
   function screenshot() {
@@ -461,7 +467,9 @@
     img.data.set(mod.HEAPU8.subarray(ptr, ptr + w * h * 4));
     cc.putImageData(img, 0, 0);
     const name = 'xmas93-' + numbered(++shotNumber) + '.png';
-    c.toBlob((blob) => { download(blob, name); note('screenshot ' + name); setStatus('Screenshot ' + name); }, 'image/png');
+    download(pngOf(c), name);
+    note('screenshot ' + name);
+    setStatus('Screenshot ' + name);
   }
 
   let recorder = null, recordNumber = 0;
@@ -591,7 +599,7 @@
         }
         cc.putImageData(img, 0, 0);
         const name = f.name.split('/').pop();
-        c.toBlob((blob) => download(blob, name), 'image/png');
+        download(pngOf(c), name);
       }
       setStatus('The script ran ' + r.emulatedSeconds.toFixed(1) + ' s of the show; exit code ' + r.exitCode + '.');
       document.body.dataset.exitCode = String(r.exitCode);

@@ -36,7 +36,7 @@ async function launch() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'xmas93-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
-    '--disable-dev-shm-usage', '--autoplay-policy=user-gesture-required', '--allow-file-access-from-files'];
+    '--disable-dev-shm-usage', '--autoplay-policy=user-gesture-required'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
   const browser = await puppeteer.launch({ executablePath: findChromium(), headless: true, args, pipe: true,
                                            protocolTimeout: 600000 });

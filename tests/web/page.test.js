@@ -306,7 +306,7 @@ test('Ctrl+F5 saves the picture as a numbered 1600x1200 PNG; Ctrl+F8 mutes and u
   };
   await chord('F5');
   await chord('F5');
-  await waitFor(page, () => document.querySelectorAll('#downloads a').length === 2);
+  await waitFor(page, () => { const a = document.querySelectorAll('#downloads a'); return a.length === 2 && [...a].every((x) => x.href); });
   const shots = await page.evaluate(async () => Promise.all([...document.querySelectorAll('#downloads a')].map(async (a) => {
     const bitmap = await createImageBitmap(await (await fetch(a.href)).blob());
     return { name: a.download, width: bitmap.width, height: bitmap.height };
@@ -322,7 +322,7 @@ test('Ctrl+F5 saves the picture as a numbered 1600x1200 PNG; Ctrl+F8 mutes and u
   await chord('F7');
   await sleep(1500);
   await chord('F7');
-  await waitFor(page, () => document.querySelectorAll('#downloads a').length === 3);
+  await waitFor(page, () => { const a = document.querySelectorAll('#downloads a'); return a.length === 3 && [...a].every((x) => x.href); });
   const recording = await page.evaluate(async () => {
     const a = document.querySelectorAll('#downloads a')[2];
     const blob = await (await fetch(a.href)).blob();
