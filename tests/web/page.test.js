@@ -200,6 +200,15 @@ test('machine options reach the page from its parameters and change what the kit
   await page.close();
 });
 
+test('URL parameters set the live machine\'s options', async () => {
+  const page = await lib.openPage(browser, 'lpt=2&sb=none');
+  await waitFor(page, () => window.xmas93.liveConsole().some((l) => l.includes('Silence!')));  // the menu's last row
+  const menu = await page.evaluate(() => window.xmas93.liveConsole());
+  assert.ok(menu.some((l) => l.includes('LPT2')), menu.join('\n'));
+  assert.ok(!menu.some((l) => l.includes('Sound Blaster')), menu.join('\n'));
+  await page.close();
+});
+
 test('in real time, browser keys pick a device and a rate; the show keeps 70.09 frames a second with sound', async () => {
   const page = await lib.openPage(browser);
   await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
