@@ -79,9 +79,11 @@ function serveStatic(dir) {
 
 // Runs the native program headless; returns { status, stdout, stderr }.
 // It runs in a copy of the data set: the show writes its temporary files where it runs.
-function runNative(args) {
+// `replace` puts files of its own into that copy ({ DATA3: bytes }).
+function runNative(args, replace = {}) {
   const dir = tempDir();
   fs.cpSync(DATA, dir, { recursive: true });
+  for (const [name, bytes] of Object.entries(replace)) fs.writeFileSync(path.join(dir, name), bytes);
   try {
     const r = spawnSync(NATIVE, ['--headless', '--dir', dir, ...args], { encoding: 'latin1', maxBuffer: 1 << 26 });
     if (r.error) throw r.error;
@@ -145,9 +147,35 @@ function readWavData(file) {
   throw new Error(file + ': no data chunk');
 }
 
+// A small four-channel module (M.K.): one looped square-wave sample, one pattern whose first
+// row sounds it on every channel at its own pitch.
+function makeModule() {
+  const header = Buffer.alloc(1084);
+  header.write('web test', 0, 'latin1');
+  const sample = 20;  // the first sample's header
+  header.write('square', sample, 'latin1');
+  header.writeUInt16BE(32, sample + 22);  // 64 bytes
+  header[sample + 25] = 64;               // full volume
+  header.writeUInt16BE(0, sample + 26);
+  header.writeUInt16BE(32, sample + 28);  // looped whole
+  header[950] = 1;    // one position
+  header[951] = 127;
+  header[952] = 0;    // pattern 0
+  header.write('M.K.', 1080, 'latin1');
+  const pattern = Buffer.alloc(1024);
+  [428, 339, 285, 214].forEach((period, channel) => {
+    pattern[channel * 4] = (period >> 8) & 0x0F;
+    pattern[channel * 4 + 1] = period & 0xFF;
+    pattern[channel * 4 + 2] = 0x10;  // sample 1
+  });
+  const data = Buffer.alloc(64);
+  for (let i = 0; i < 64; ++i) data[i] = i < 32 ? 0x60 : 0xA0;
+  return Buffer.concat([header, pattern, data]);
+}
+
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
 function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'xmas93-web-')); }
 
-module.exports = { serveStatic, ROOT, PAGE, NATIVE, DATA, SHOW_SCRIPT, launch, openPage, runNative, readPngRgb, readWavData,
+module.exports = { makeModule, serveStatic, ROOT, PAGE, NATIVE, DATA, SHOW_SCRIPT, launch, openPage, runNative, readPngRgb, readWavData,
                    sha256, tempDir, findChromium, execFileSync };

@@ -15,10 +15,10 @@ const ours = (messages) => messages.filter((m) => ['error', 'warn', 'warning', '
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Native --shot files at the given times for a headless run; their RGB hashes in time order.
-function nativeShots(args, times, { wav = false } = {}) {
+function nativeShots(args, times, { wav = false, replace = {} } = {}) {
   const dir = lib.tempDir();
   const shotArgs = times.flatMap((t, i) => ['--shot', t + ':' + path.join(dir, 'f' + i + '.png')]);
-  const r = lib.runNative([...shotArgs, ...(wav ? ['--wav', path.join(dir, 'a.wav')] : []), ...args]);
+  const r = lib.runNative([...shotArgs, ...(wav ? ['--wav', path.join(dir, 'a.wav')] : []), ...args], replace);
   const out = { status: r.status, stderr: r.stderr, hashes: times.map((_, i) => lib.sha256(lib.readPngRgb(path.join(dir, 'f' + i + '.png')).rgb)) };
   if (wav) {
     const data = lib.readWavData(path.join(dir, 'a.wav'));
@@ -165,6 +165,27 @@ test('the scripted whole show gives the native frames and the native audio, byte
   assert.equal(got.audioFrames, native.audioFrames, 'as many samples as the native --wav');
   assert.equal(got.audioHash, native.audioHash, 'the samples of the native --wav');
   assert.deepEqual(ours(page.messages), []);
+  await page.close();
+});
+
+test('a module of one\'s own as the music: the page plays it as the native machine does', async () => {
+  const music = lib.makeModule();
+  const script = fs.readFileSync(lib.SHOW_SCRIPT, 'utf8');
+  const times = [30.5];
+  const native = nativeShots(['--script', lib.SHOW_SCRIPT], times, { wav: true, replace: { DATA3: music } });
+  assert.equal(native.status, 0, native.stderr);
+  const plain = nativeShots(['--script', lib.SHOW_SCRIPT], [], { wav: true });
+  assert.notEqual(native.audioHash, plain.audioHash, 'the module of our own is what is heard');
+  const page = await lib.openPage(browser, 'autostart=0');
+  const got = await page.evaluate(async (bytes) => {
+    const r = await window.xmas93.run({ script: bytes.script, frames: [30.5], audio: true, format: 'shot',
+                                        music: new Uint8Array(bytes.music) });
+    return { exitCode: r.exitCode, audioHash: await window.xmas93.sha256(r.audio),
+             frame: await window.xmas93.sha256(r.frames[0].rgb) };
+  }, { script, music: Array.from(music) });
+  assert.equal(got.exitCode, 0);
+  assert.equal(got.audioHash, native.audioHash);
+  assert.equal(got.frame, native.hashes[0]);
   await page.close();
 });
 
