@@ -10,18 +10,12 @@
 #include "target/png_file.h"
 
 using testing_support::TempDir;
+using testing_support::ReadText;
 
 namespace {
 
 const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/xmas93";
 const std::string kData = std::string(XMAS93_BINARY_DIR) + "/data";
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct RunResult {
   int code = -1;

@@ -17,17 +17,11 @@
 #include "target/png_file.h"
 
 using testing_support::TempDir;
+using testing_support::ReadText;
 
 namespace {
 
 const std::filesystem::path kBuild = XMAS93_BINARY_DIR;
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int Shell(const std::string& command) {
   const int status = std::system(command.c_str());

@@ -16,6 +16,7 @@
 #include "support/test_machine.h"
 
 using testing_support::TempDir;
+using testing_support::ReadText;
 
 namespace {
 
@@ -262,13 +263,6 @@ struct RunResult {
   int code = -1;
   std::string out, err;
 };
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // `arguments` go through the shell as they are (so they may redirect stdin).
 RunResult RunModrender(const TempDir& dir, const std::string& arguments) {

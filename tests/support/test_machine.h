@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "target/headless/headless_host.h"
@@ -58,6 +59,11 @@ class TestMachine {
   std::unique_ptr<target::Machine> machine_;
   std::unique_ptr<target::MachineInstallation> installation_;
 };
+
+// Small helpers the file and program tests share.
+inline std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::string> SortedEntries(const std::filesystem::path& dir);  // file names, sorted
+std::string ReadText(const std::filesystem::path& path);                  // "" when unreadable
 
 inline target::Nanoseconds Seconds(double s) { return static_cast<target::Nanoseconds>(s * 1e9 + 0.5); }
 

@@ -14,17 +14,10 @@
 #include "target/dos_files.h"
 
 using testing_support::TempDir;
+using testing_support::Bytes;
+using testing_support::SortedEntries;
 
 namespace {
-
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-std::vector<std::string> Entries(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::string ReadAll(target::DosFiles& files, std::string_view name, std::uint16_t& error) {
   std::uint16_t h = 0;
@@ -51,11 +44,11 @@ class DataSetBeneathScratch : public testing::Test {
     dataSet.Write("DATA1", Bytes("logo"));
     dataSet.Write("Zeviz4.Dat", Bytes("greeting"));
     dataSet.Write("Picture.dat", Bytes("left over from an earlier run"));
-    before = Entries(dataSet.path());
+    before = SortedEntries(dataSet.path());
   }
   // The data set never changes, whatever the run did.
   void TearDown() override {
-    EXPECT_EQ(Entries(dataSet.path()), before);
+    EXPECT_EQ(SortedEntries(dataSet.path()), before);
     EXPECT_EQ(dataSet.Read("DATA1"), Bytes("logo"));
     EXPECT_EQ(dataSet.Read("Picture.dat"), Bytes("left over from an earlier run"));
   }
@@ -70,14 +63,14 @@ TEST_F(DataSetBeneathScratch, DataFilesReadThroughTheCurrentDirectoryInAnyCase) 
   EXPECT_EQ(ReadAll(files, "data1", error), "logo");
   EXPECT_EQ(error, kDosOk);
   EXPECT_EQ(ReadAll(files, kGreetingFirstPictureFile, error), "greeting");
-  EXPECT_TRUE(Entries(scratch.path()).empty());
+  EXPECT_TRUE(SortedEntries(scratch.path()).empty());
 }
 
 TEST_F(DataSetBeneathScratch, CreatedFilesGoToTheScratchAndShadowTheDataSetsSpelling) {
   ASSERT_EQ(WriteAll(files, kPictureTemp, "new picture"), kDosOk);
   ASSERT_EQ(WriteAll(files, kPaletteTemp, "palette"), kDosOk);
   // The data set's stale "Picture.dat" gives the spelling, as creating over it would on a disk.
-  EXPECT_EQ(Entries(scratch.path()), (std::vector<std::string>{"Picture.Pal", "Picture.dat"}));
+  EXPECT_EQ(SortedEntries(scratch.path()), (std::vector<std::string>{"Picture.Pal", "Picture.dat"}));
   EXPECT_EQ(ReadAll(files, kPictureTempLowerCase, error), "new picture");
   ASSERT_EQ(WriteAll(files, kPictureTemp, "shorter"), kDosOk);
   EXPECT_EQ(ReadAll(files, kPictureTemp, error), "shorter");
@@ -93,7 +86,7 @@ TEST_F(DataSetBeneathScratch, DeletedNamesStayGoneForTheRunAndTheDataSetKeepsThe
   EXPECT_EQ(files.Delete(kOpeningLogoFile), kDosOk);
   EXPECT_EQ(ReadAll(files, kOpeningLogoFile, error), "");
   EXPECT_EQ(error, kDosFileNotFound);
-  EXPECT_TRUE(Entries(scratch.path()).empty());
+  EXPECT_TRUE(SortedEntries(scratch.path()).empty());
   // A name created again after its deletion is the new file.
   ASSERT_EQ(WriteAll(files, kOpeningLogoFile, "mine"), kDosOk);
   EXPECT_EQ(ReadAll(files, kOpeningLogoFile, error), "mine");

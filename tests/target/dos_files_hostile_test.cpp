@@ -15,10 +15,9 @@
 #include "target/dos_files.h"
 
 using testing_support::TempDir;
+using testing_support::Bytes;
 
 namespace {
-
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 // Makes a sparse file of `size` bytes: it takes no disk space.
 void MakeSparse(const std::filesystem::path& path, off_t size) {

@@ -11,17 +11,10 @@
 
 using testing_support::TempDir;
 using testing_support::TestMachine;
+using testing_support::Bytes;
+using testing_support::SortedEntries;
 
 namespace {
-
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
-
-std::vector<std::string> Entries(const std::filesystem::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 std::uint16_t WriteFile(const std::string& name, const std::string& text) {
   DosHandle h = 0;
@@ -50,16 +43,16 @@ TEST(DosFiles, CreateOverAnOtherCaseNameEmptiesThatFileAndKeepsItsSpelling) {
   TestMachine t;
   t.dir().Write("Picture.dat", Bytes("old contents"));
   ASSERT_EQ(WriteFile("Picture.Dat", "new"), kDosOk);
-  EXPECT_EQ(Entries(t.dir().path()), std::vector<std::string>{"Picture.dat"});
+  EXPECT_EQ(SortedEntries(t.dir().path()), std::vector<std::string>{"Picture.dat"});
   EXPECT_EQ(t.dir().Read("Picture.dat"), Bytes("new"));
   EXPECT_EQ(DosDelete("PICTURE.DAT"), kDosOk);
-  EXPECT_TRUE(Entries(t.dir().path()).empty());
+  EXPECT_TRUE(SortedEntries(t.dir().path()).empty());
 }
 
 TEST(DosFiles, CodePageLettersSharpSAndSigmaAreTheirUnicodeHostNames) {
   TestMachine t;
   ASSERT_EQ(WriteFile("Gr\xE1\xE4.DAT", "x"), kDosOk);
-  EXPECT_EQ(Entries(t.dir().path()), std::vector<std::string>{"Gr\xC3\x9F\xCE\xA3.DAT"});
+  EXPECT_EQ(SortedEntries(t.dir().path()), std::vector<std::string>{"Gr\xC3\x9F\xCE\xA3.DAT"});
 }
 
 TEST(DosFiles, FailuresGiveTheirDosErrorNumbers) {

@@ -12,6 +12,7 @@
 #include "target/show_directory.h"
 
 using testing_support::TempDir;
+using testing_support::Bytes;
 
 namespace {
 
@@ -26,8 +27,6 @@ class InDirectory {
  private:
   std::filesystem::path previous_;
 };
-
-std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
 
 TEST(ShowDirectory, GivenDirectoryIsUsedAsItIsEvenWithoutDataFiles) {
   TempDir here, given, dataSet;

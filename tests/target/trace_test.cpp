@@ -11,15 +11,9 @@
 
 using testing_support::TempDir;
 using testing_support::TestMachine;
+using testing_support::ReadText;
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(TraceFile, LinesCarryEmulatedMicrosecondsAndFoldIdenticalRuns) {
   TempDir out;

@@ -15,19 +15,13 @@
 #include "video/y4m_reading.h"
 
 using testing_support::TempDir;
+using testing_support::ReadText;
 
 namespace {
 
 const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/xmas93";
 const std::string kData = std::string(XMAS93_BINARY_DIR) + "/data";
 const std::string kScript = std::string(XMAS93_SOURCE_DIR) + "/tests/video/record_in_window.sh";
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string CommandOutput(const std::string& command) {
   std::string out;

@@ -13,6 +13,7 @@
 #include "target/png_file.h"
 
 using testing_support::TempDir;
+using testing_support::ReadText;
 
 namespace {
 
@@ -20,13 +21,6 @@ const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/xmas93";
 const std::string kData = std::string(XMAS93_BINARY_DIR) + "/data";
 const std::string kScript = std::string(XMAS93_SOURCE_DIR) + "/tests/window/show_menu_in_window.sh";
 const std::string kSessionScript = std::string(XMAS93_SOURCE_DIR) + "/tests/window/window_session.sh";
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " > /dev/null").c_str()) == 0; }
 
