@@ -209,6 +209,29 @@ ModuleWriter LoaderModule(std::uint8_t finetune = 5) {
   return writer;
 }
 
+// A 15-sample module at the tempo `byte` gives, whose notes are short one-shot bursts (squares
+// and saws) so that every channel's envelope marks its rows. (Held loops would not do:
+// away from 125 BPM libopenmpt's ticks, whole frames, run 0.1 % shorter than the timer's, and
+// a held loop's flat envelope aligns anywhere within the drift allowed.)
+std::vector<std::uint8_t> FifteenSampleTempoModule(std::uint8_t byte) {
+  ModuleWriter writer;
+  for (int s = 0; s < 4; ++s) {
+    sound_test::TestSample burst;
+    for (int i = 0; i < 1200 + 400 * s; ++i) {
+      const int phase = i % (20 + 6 * s);
+      burst.data.push_back(static_cast<std::int8_t>(s % 2 == 0 ? (phase < 10 + 3 * s ? 90 : -90) : phase * 8 - 100));
+    }
+    writer.AddSample(burst);
+  }
+  const std::uint16_t notes[2][4] = {{428, 339, 285, 254}, {381, 320, 254, 226}};
+  for (int p = 0; p < 2; ++p)
+    for (int ch = 0; ch < 4; ++ch)
+      for (int row = 0; row < 64; row += 4) writer.Set(p, row + ch, ch, {notes[p][ch], static_cast<std::uint8_t>(ch + 1)});
+  writer.SetOrders({0, 1});
+  writer.SetRestartByte(byte);
+  return writer.Bytes15();
+}
+
 // Sample `number`'s header fields patched in place.
 void PatchSample(std::vector<std::uint8_t>& bytes, int number, int field, std::uint16_t value, bool word) {
   const std::size_t at = 20 + static_cast<std::size_t>(number - 1) * 30 + static_cast<std::size_t>(field);
@@ -281,13 +304,11 @@ const std::vector<LoaderCase> kLoaderCases = {
        writer.SetRestartByte(120);
        return writer.Bytes15();
      }},
-    {"FifteenSamplesTempoByte",
-     [] {
-       ModuleWriter writer = LoaderModule(0);
-       writer.SetRestartByte(100);  // a CIA reload of 140 x 122: about 104 BPM
-       return writer.Bytes15();
-     },
-     "the replayer starts every song at 125 BPM; Module::startTimerReload() says this one starts slower"},
+    // (The fastest, byte 220, is left to FifteenSampleTempoBytesAsLibopenmptReadsThem: at 727 BPM
+    // libopenmpt's whole-frame ticks run 0.5 % short, more drift than a 2 s window holds.)
+    {"FifteenSamplesTempoByte", [] { return FifteenSampleTempoModule(100); }},  // a CIA reload of 140 x 122: about 104 BPM
+    {"FifteenSamplesTempoByteSlowest", [] { return FifteenSampleTempoModule(1); }},  // 239 x 122: about 61 BPM
+    {"FifteenSamplesTempoByte120", [] { return FifteenSampleTempoModule(120); }},    // 125 BPM
 };
 
 class OracleLoader : public testing::TestWithParam<LoaderCase> {};
@@ -310,6 +331,33 @@ TEST_P(OracleLoader, EveryChannelMatchesLibopenmpt) {
 
 INSTANTIATE_TEST_SUITE_P(Departures, OracleLoader, testing::ValuesIn(kLoaderCases),
                          [](const testing::TestParamInfo<LoaderCase>& info) { return std::string(info.param.name); });
+
+// Every value of a 15-sample module's tempo byte: both players load the module or both refuse
+// it (libopenmpt refuses a byte above 220), and where they load it, both begin its rows at the
+// same times (libopenmpt rounds each tick down to whole frames: up to a frame a tick earlier).
+// 0 and 120 play at 125 BPM, any other byte at a CIA reload of (240 - byte) x 122.
+TEST(OracleLoader, FifteenSampleTempoBytesAsLibopenmptReadsThem) {
+  constexpr int kRows = 4, kSpeed = 6;
+  for (int byte = 0; byte < 256; ++byte) {
+    SCOPED_TRACE(byte);
+    ModuleWriter writer;
+    writer.AddSample(sound_test::LoopedSquare(16));
+    writer.Set(0, 0, 0, {sound_test::kPeriodC2, 1});
+    writer.SetRestartByte(static_cast<std::uint8_t>(byte));
+    const std::vector<std::uint8_t> bytes = writer.Bytes15();
+    const auto module = target::sound::Module::Parse(bytes);
+    const double seconds = (kRows + 1) * kSpeed * 2.5 / 60;  // past row kRows at 61 BPM
+    const std::vector<oracle::RowStart> theirs = oracle::ReferenceRowStarts(bytes, kRate, seconds);
+    ASSERT_EQ(module.has_value(), !theirs.empty());
+    if (!module) continue;
+    const oracle::OurChannels ours = oracle::RenderOurChannels(*module, kRate, seconds);
+    ASSERT_GT(theirs.size(), static_cast<std::size_t>(kRows));
+    ASSERT_GT(ours.rows.size(), static_cast<std::size_t>(kRows));
+    const auto ourFrame = static_cast<double>(ours.rows[kRows].frame);
+    const auto theirFrame = static_cast<double>(theirs[kRows].frame);
+    EXPECT_NEAR(ourFrame, theirFrame + kRows * kSpeed / 2.0, kRows * kSpeed / 2.0 + 1) << "row " << kRows;
+  }
+}
 
 TEST(OracleModules, RiLiMenuMatchesLibopenmptChannelByChannel) {
   const auto bytes = ReadFile("/usr/share/games/ri-li/Ri-li/Sounds/menu.mod");

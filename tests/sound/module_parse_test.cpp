@@ -299,18 +299,28 @@ TEST(ModuleParse, RestartPositionAndSoundtrackerTempo) {
     EXPECT_EQ(module->startTimerReload(), 0u);
   }
   // In a 15-sample module the byte is the tempo: 120 the early trackers' fixed one (the default
-  // 125 BPM), others a CIA timer reload counted down from 240.
+  // 125 BPM), others up to 220 a CIA timer reload counted down from 240; a higher byte is no
+  // tempo, so the header is not taken for a module.
   const struct {
     std::uint8_t byte;
+    bool plays;
     std::uint32_t reload;
-  } tempos[] = {{120, 0}, {0, 0}, {127, 113 * 122}, {100, 140 * 122}, {1, 239 * 122}, {239, 122}, {240, 0}};
+  } tempos[] = {{120, true, 0},          {0, true, 0},          {127, true, 113 * 122}, {100, true, 140 * 122},
+                {1, true, 239 * 122},    {220, true, 20 * 122}, {221, false, 0},        {239, false, 0},
+                {240, false, 0},         {255, false, 0}};
   for (const auto& c : tempos) {
     SCOPED_TRACE(static_cast<int>(c.byte));
     ModuleWriter writer;
     writer.AddSample(sound_test::OneShotRamp(10));
     writer.SetRestartByte(c.byte);
-    const auto module = Module::Parse(writer.Bytes15());
-    ASSERT_TRUE(module);
+    std::string why;
+    const auto module = Module::Parse(writer.Bytes15(), &why);
+    if (!c.plays) {
+      EXPECT_FALSE(module);
+      EXPECT_NE(why.find("tempo byte"), std::string::npos) << why;
+      continue;
+    }
+    ASSERT_TRUE(module) << why;
     EXPECT_EQ(module->startTimerReload(), c.reload);
     EXPECT_EQ(module->restartPosition(), 0);
   }

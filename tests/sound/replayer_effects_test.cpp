@@ -54,6 +54,43 @@ TEST(ReplayerTiming, TempoChangeTakesEffectFromTheNextTick) {
   EXPECT_NEAR(static_cast<double>(twoAt80), static_cast<double>(expected), 1.0);
 }
 
+TEST(ReplayerTiming, FifteenSampleSongsStartAtTheirHeadersTempo) {
+  // The byte after the song length: a 15-sample module's timer reload, counted down from 240 in
+  // steps of 122 (120 and 0: 125 BPM); a 31-sample module's restart position, whatever it holds.
+  const struct {
+    const char* what;
+    bool fifteen;
+    std::uint8_t byte;
+    std::uint8_t tempoEffect;  // an F at row 0, 0 for none
+    std::uint32_t firstReload, laterReload;
+  } cases[] = {
+      {"byte 100", true, 100, 0, 140 * 122, 140 * 122},
+      {"byte 1", true, 1, 0, 239 * 122, 239 * 122},
+      {"byte 220", true, 220, 0, 20 * 122, 20 * 122},
+      {"byte 120", true, 120, 0, kCiaTempoConstant / 125, kCiaTempoConstant / 125},
+      {"byte 0", true, 0, 0, kCiaTempoConstant / 125, kCiaTempoConstant / 125},
+      {"an F tempo from the second tick", true, 100, 80, 140 * 122, kCiaTempoConstant / 80},
+      {"an F of 125 from the second tick", true, 100, 125, 140 * 122, kCiaTempoConstant / 125},
+      {"31 samples", false, 100, 0, kCiaTempoConstant / 125, kCiaTempoConstant / 125},
+  };
+  constexpr int kRate = 44100;
+  auto frames = [](int ticks, std::uint32_t reload) {
+    return static_cast<std::uint64_t>(ticks) * kRate * (reload + 1) / kCiaClockHz;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ModuleWriter writer = OneChannel({{0, {428, 1, static_cast<std::uint8_t>(c.tempoEffect != 0 ? 0xF : 0), c.tempoEffect}}});
+    writer.SetRestartByte(c.byte);
+    const Module module = ParseOrDie(c.fifteen ? writer.Bytes15() : writer.Bytes());
+    const auto trace = TraceTicks(module, 13);
+    ASSERT_EQ(trace.size(), 13u);
+    EXPECT_EQ(trace[0].frames, frames(1, c.firstReload));
+    std::uint64_t later = 0;
+    for (std::size_t t = 1; t < trace.size(); ++t) later += trace[t].frames;
+    EXPECT_NEAR(static_cast<double>(later), static_cast<double>(frames(13, c.laterReload) - frames(1, c.laterReload)), 1.0);
+  }
+}
+
 TEST(ReplayerTiming, SpeedSetsTicksPerRow) {
   const Module module = ParseOrDie(OneChannel({{0, {428, 1, 0xF, 3}}}).Bytes());
   const auto trace = TraceTicks(module, 9);

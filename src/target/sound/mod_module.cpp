@@ -71,8 +71,13 @@ bool Fail(std::string* whyNot, std::string reason) {
   return false;
 }
 
+// The fastest tempo byte taken for one (ticks of 3.4 ms): a higher byte, whose ticks would be
+// shorter still and from 240 on no count at all, marks a header as something else.
+constexpr std::uint8_t kHighestTempoByte = 220;
+
 // A 15-sample module has no tag, so only a header that looks like one is taken for one:
-// readable names, volumes within 0..64, no finetune (the format had none), a sane order list.
+// readable names, volumes within 0..64, no finetune (the format had none), a sane order list
+// and tempo byte.
 bool Plausible15SampleHeader(std::span<const std::uint8_t> bytes, std::string* whyNot) {
   if (bytes.size() < kHeaderBytes15) return Fail(whyNot, "too short for a module header");
   auto printable = [](std::uint8_t c) { return c == 0 || (c >= 32 && c < 127); };
@@ -88,6 +93,8 @@ bool Plausible15SampleHeader(std::span<const std::uint8_t> bytes, std::string* w
   const std::size_t songAt = kTitleBytes + 15 * kSampleHeaderBytes;
   if (bytes[songAt] == 0 || bytes[songAt] > kOrderListSize)
     return Fail(whyNot, "no module tag and the song length is out of range");
+  if (bytes[songAt + 1] > kHighestTempoByte)
+    return Fail(whyNot, "no module tag and the tempo byte is out of range");
   for (std::size_t i = 0; i < kOrderListSize; ++i)
     if (bytes[songAt + 2 + i] >= 64) return Fail(whyNot, "no module tag and the order list is out of range");
   return true;
@@ -124,10 +131,10 @@ void ThirtyOneSampleLoop(SampleHeader& sample) {
 }
 
 // Where a 15-sample song's tempo byte sets the CIA timer: 120 (and 0) are the early trackers'
-// fixed tempo, which is the default; later ones counted down from 240 in steps of 122 timer
-// counts.
+// fixed tempo, which is the default; any other byte up to kHighestTempoByte counts down from
+// 240 in steps of 122 timer counts (1 about 61 BPM, 220 about 727).
 std::uint32_t TimerReloadFromTempoByte(std::uint8_t byte) {
-  if (byte == 0 || byte == 120 || byte >= 240) return 0;
+  if (byte == 0 || byte == 120) return 0;
   return (240u - byte) * 122u;
 }
 

@@ -10,6 +10,12 @@ namespace target::sound {
 Replayer::Replayer(const Module& module, ReplayerOptions options) : options_(options), song_(module) {
   options_.rate = std::clamp(options_.rate, 4000, 96000);
   song_.skipVolumeSlides = options_.skipVolumeSlides;
+  // A 15-sample song starts at the timer its header sets, as its tracker played it; an Fxx
+  // tempo replaces it from the tick after.
+  if (module.startTimerReload() != 0) {
+    timerReload_ = module.startTimerReload();
+    tempo_ = static_cast<int>(kCiaTempoConstant / timerReload_);
+  }
 }
 
 void Replayer::SetChannelLevel(int channel, std::uint8_t level) {
@@ -64,11 +70,14 @@ void Replayer::RenderStereo(std::int16_t* out, std::size_t frames, int separatio
 // clocks; the remainder carries over, so no tick drifts. The timer takes a new reload value
 // only when it next runs out: a tempo set on this tick paces the ticks after it.
 void Replayer::StartTickInterval() {
-  const std::uint64_t reload = kCiaTempoConstant / static_cast<std::uint32_t>(tempo_);
-  tickRemainder_ += static_cast<std::uint64_t>(options_.rate) * (reload + 1);
+  tickRemainder_ += static_cast<std::uint64_t>(options_.rate) * (timerReload_ + 1u);
   tickFramesLeft_ = static_cast<std::size_t>(tickRemainder_ / kCiaClockHz);
   tickRemainder_ %= kCiaClockHz;
-  tempo_ = song_.nextTempo;
+  if (song_.nextTempo != 0) {
+    tempo_ = song_.nextTempo;
+    timerReload_ = kCiaTempoConstant / static_cast<std::uint32_t>(tempo_);
+    song_.nextTempo = 0;
+  }
 }
 
 void Replayer::Tick() {

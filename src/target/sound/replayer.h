@@ -51,7 +51,7 @@ class Replayer {
   int playingRow() const { return playingRow_; }
   int tick() const { return song_.counter; }
   int speed() const { return song_.speed; }
-  int tempo() const { return tempo_; }
+  int tempo() const { return tempo_; }  // BPM; a header's timer reload shows as the BPM it nears
   bool filterOn() const { return song_.filterOn; }  // E0x's LED filter switch (state only)
   std::size_t framesUntilNextTick() const { return tickFramesLeft_; }
   std::uint64_t ticksPlayed() const { return ticksPlayed_; }
@@ -80,6 +80,7 @@ class Replayer {
   std::array<int, kChannels> levels_{256, 256, 256, 256};
 
   int tempo_ = kDefaultTempo;
+  std::uint32_t timerReload_ = kCiaTempoConstant / kDefaultTempo;  // paces the tick being started
   int playingOrder_ = 0;
   int playingRow_ = 0;
   bool songEnded_ = false;

@@ -62,7 +62,7 @@ struct Song {
   std::vector<std::int8_t> memory;  // EFx inverts bytes of it, as on the Amiga
   bool skipVolumeSlides = false;
   int speed = kDefaultSpeed;
-  int nextTempo = kDefaultTempo;  // a tempo set on this tick paces ticks from the next one
+  int nextTempo = 0;  // a tempo Fxx set on this tick (0: none) paces ticks from the next one
   int counter = 0;
   int songPosition = 0;
   int patternPosition = 0;
