@@ -72,6 +72,25 @@ TEST(OpenMptSuite, AmigaLimitsFinetuneStaysInTune) {
   }
 }
 
+TEST(OpenMptSuite, FinetuneRowsEndOnTheRecordedPeriods) {
+  LOAD_OR_SKIP(module, "finetune.mod");
+  // E5x with and without a note, beside a lone instrument number and under 3xx. The periods
+  // are the right side's recording, read over the last 40 % of each row: the recording plays
+  // 1.3 % slower than it was made (its pitch is 1.3 % under ours throughout), so by row 29 it
+  // runs 0.39 rows late and a whole-row reading there still hears row 28's 152 for the most part.
+  constexpr std::uint16_t kRecorded[30] = {160, 151, 150, 149, 148, 147, 146, 145, 144, 160,
+                                           159, 158, 157, 156, 155, 154, 152, 151, 160, 152,
+                                           152, 160, 160, 160, 160, 152, 152, 152, 152, 149};
+  int checked = 0;
+  for (const TickState& t : TraceSong(*module, 30 * 10)) {
+    if (t.tick != t.speed - 1) continue;
+    ASSERT_EQ(t.speed, 10);
+    EXPECT_EQ(t.voicePeriod[0], kRecorded[t.row]) << "row " << t.row;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 30);
+}
+
 TEST(OpenMptSuite, ArpWraparoundRunsPastTheTable) {
   LOAD_OR_SKIP(module, "ArpWraparound.mod");
   int checked = 0;
