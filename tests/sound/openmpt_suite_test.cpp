@@ -4,10 +4,14 @@
 // are checked through the state their descriptions name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -114,6 +118,76 @@ TEST(OpenMptSuite, ArpWraparoundRunsPastTheTable) {
     ++checked;
   }
   EXPECT_GT(checked, 20);
+}
+
+// Rising crossings of one side of interleaved stereo, to the fraction of a frame, with
+// hysteresis at 30 % of the side's peak so that a cycle's ripples do not count.
+std::vector<double> RisingCrossings(const std::vector<std::int16_t>& pcm, int side) {
+  std::vector<double> x;
+  for (std::size_t i = static_cast<std::size_t>(side); i < pcm.size(); i += 2) x.push_back(pcm[i]);
+  double mean = 0, peak = 0;
+  for (double v : x) mean += v;
+  mean /= static_cast<double>(x.size());
+  for (double& v : x) peak = std::max(peak, std::abs(v -= mean));
+  std::vector<double> out;
+  bool armed = true;
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    if (x[i] < -0.3 * peak) armed = true;
+    if (armed && x[i - 1] <= 0 && x[i] > 0) {
+      out.push_back(static_cast<double>(i - 1) + -x[i - 1] / (x[i] - x[i - 1]));
+      armed = false;
+    }
+  }
+  return out;
+}
+
+TEST(OpenMptSuite, ArpWraparoundPlaysTheRecordedPitches) {
+  LOAD_OR_SKIP(module, "ArpWraparound.mod");
+  // Rows 2..13 run B-3 (113) with arpeggios that wrap past the table, two rows to each value.
+  // Within each pair of rows, the wrapped note's cycle over B-3's on the left (ours) and on the
+  // right (the recording, whose own B-3 gives its speed) must agree to 0.6 %: ProTracker reads
+  // on into the next finetune's table (850, 802, 757, ...), where finetune 0's values (856,
+  // 808, 762, ...) are 0.5-0.7 % flatter and measure 0.9-1.1 % off.
+  modrender::RenderSettings settings;
+  settings.seconds = 4;
+  const std::vector<std::int16_t> pcm = modrender::Render(*module, settings);
+  constexpr double kTick = 44100.0 * 2.5 / 125;
+  struct Side {
+    std::vector<double> crossings;
+    double speed = 1;  // how much slower than ours the side plays
+  };
+  std::array<Side, 2> sides{Side{RisingCrossings(pcm, 0)}, Side{RisingCrossings(pcm, 1)}};
+  auto cycles = [&](const Side& side, double from, double to, bool longOnes) {
+    std::vector<double> out;
+    const auto& xs = side.crossings;
+    for (std::size_t k = 1; k < xs.size(); ++k) {
+      if (xs[k - 1] < from * side.speed || xs[k] > to * side.speed) continue;
+      const double c = (xs[k] - xs[k - 1]) / side.speed;
+      if (longOnes ? c > 150 : c < 60) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const std::vector<double> ourB3 = cycles(sides[0], 2 * 6 * kTick, 14 * 6 * kTick, false);
+  const std::vector<double> theirB3 = cycles(sides[1], 2 * 6 * kTick, 14 * 6 * kTick, false);
+  ASSERT_GT(ourB3.size(), 100u);
+  ASSERT_GT(theirB3.size(), 100u);
+  auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size()); };
+  sides[1].speed = mean(theirB3) / mean(ourB3);
+  EXPECT_NEAR(sides[1].speed, 1.017, 0.005);
+  for (int row = 2; row < 14; row += 2) {
+    SCOPED_TRACE(testing::Message() << "rows " << row << "-" << row + 1);
+    std::array<double, 2> ratio{};
+    for (std::size_t s = 0; s < 2; ++s) {
+      const double from = row * 6 * kTick + 900, to = (row + 2) * 6 * kTick - 900;
+      const std::vector<double> wrapped = cycles(sides[s], from, to, true);
+      const std::vector<double> b3 = cycles(sides[s], from, to, false);
+      ASSERT_GT(wrapped.size(), 10u);
+      ASSERT_GT(b3.size(), 50u);
+      ratio[s] = wrapped[wrapped.size() / 2] / mean(b3);
+    }
+    EXPECT_NEAR(ratio[1] / ratio[0], 1.0, 0.006) << "ours " << ratio[0] << ", the recording " << ratio[1];
+  }
 }
 
 TEST(OpenMptSuite, VibratoResetLeavesTickZeroAlone) {

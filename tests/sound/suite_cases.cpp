@@ -37,8 +37,10 @@ const std::vector<ReferenceCase> kReferenceCases = {
      "left pitch: ours 504 Hz, libopenmpt 490 Hz from the first row on, the right sides alike; ours holds "
      "channel 2 an exact octave under channel 4 as the file asks (AmigaLimitsFinetuneStaysInTune)"},
     {"ArpWraparound.mod", false,
-     "left from 0.1 s: arpeggios past the period table, ours on the wrapped periods the description gives "
-     "(ArpWraparoundRunsPastTheTable), libopenmpt about 130 Hz where ours is near 980 Hz; right: the "
+     "left from 0.1 s: arpeggios past the period table, ours reading on into the next finetune's row (850, "
+     "802, ...: ArpWraparoundRunsPastTheTable) as the recorded right does to within 0.4 % "
+     "(ArpWraparoundPlaysTheRecordedPitches), libopenmpt on finetune 0's (856, 808, ...), 0.5-0.7 % flatter; "
+     "its pitch windows find about 130 Hz where ours find near 980 Hz; right: the "
      "recording (F-3, finetune -2) at the finetune table's period 162 in ours, 0.16 % faster in libopenmpt"},
     {"DelayBreak.mod", true},
     {"InstrDelay.mod", true},
