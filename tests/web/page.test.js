@@ -193,7 +193,8 @@ test('the secret part in the page gives the native frames and audio', async () =
   const script = '0.5 type h\n1.0 type 22050\\n\n3.0 tap space\n20.0 break\n';
   const scriptFile = path.join(lib.tempDir(), 'whim.txt');
   fs.writeFileSync(scriptFile, script);
-  const times = [4.0, 9.0, 16.0];
+  // 25 s is after the break at 20 s: the display's last scan-out, its ^C on the picture.
+  const times = [4.0, 9.0, 16.0, 25.0];
   const native = nativeShots(['--script', scriptFile, 'whim'], times, { wav: true });
   assert.equal(native.status, 255, native.stderr);
   const page = await lib.openPage(browser, 'autostart=0');

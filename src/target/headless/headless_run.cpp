@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "target/headless/headless_host.h"
+#include "target/headless/shot_schedule.h"
 #include "target/headless/script.h"
 #include "target/audio/wav_writer.h"
 #include "target/kit/kit.h"
@@ -99,38 +100,18 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   }
   MachineInstallation installed(machine);
 
-  // The frame current at time T is the one the display took last at or before T: at a retrace,
-  // or at the end of the show, when it scans out what the show left once more. So a shot is
-  // saved at the scan-out after its time, with the frame taken before it.
-  Frame shotFrame;
-  std::size_t nextShot = 0;      // the first shot not yet saved
-  std::size_t framedShots = 0;   // shots before this one have their frame: shotFrame
   bool shotFailed = false;
-  auto saveShot = [&](const Shot& shot) {
+  ShotSchedule shotSchedule(std::move(shots), [&](const Shot& shot, const Frame& frame) {
     std::vector<std::uint32_t> argb;
-    FrameToArgb(shotFrame, argb);
-    const auto scaled = ScaleImage(argb, NativeWidth(shotFrame), NativeHeight(shotFrame), kShotWidth, kShotHeight);
+    FrameToArgb(frame, argb);
+    const auto scaled = ScaleImage(argb, NativeWidth(frame), NativeHeight(frame), kShotWidth, kShotHeight);
     if (!WritePng(shot.path, kShotWidth, kShotHeight, scaled)) {
       std::fprintf(stderr, "xmas93: cannot write %s\n", shot.path.c_str());
       shotFailed = true;
     }
-  };
-  host.onRetrace = [&](Machine& m) {
-    while (nextShot < framedShots) saveShot(shots[nextShot++]);  // all due before this retrace
-    const Nanoseconds nextRetrace = m.NextRetraceNs();
-    if (nextShot >= shots.size() || shots[nextShot].when >= nextRetrace) return;
-    TakeFrame(m, shotFrame);
-    while (framedShots < shots.size() && shots[framedShots].when < nextRetrace) ++framedShots;
-  };
-  host.onLastFrame = [&](Machine& m) {
-    while (nextShot < framedShots && shots[nextShot].when < m.nowNs()) saveShot(shots[nextShot++]);
-    if (nextShot >= shots.size()) return;
-    TakeFrame(m, shotFrame);  // for every shot at or after the end
-    while (nextShot < shots.size()) saveShot(shots[nextShot++]);
-  };
-  // Whether the run has shots to come: those of the frame just taken are not, so that a run
-  // ends exactly when it would without them.
-  host.hasPendingWork = [&](const Machine&) { return framedShots < shots.size(); };
+  });
+  host.onLastFrame = [&](Machine& m) { shotSchedule.OnLastFrame(m); };
+  host.hasPendingWork = [&](const Machine&) { return shotSchedule.pending(); };
 
   // The video takes every retrace's frame. A container with audio needs the run's WAV: the
   // one asked for with --wav, or a temporary one beside the video. The audio of the run goes
@@ -152,9 +133,8 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   }
   ProgressMeter progress(video != nullptr);
   Frame frame;
-  auto shotsAtRetrace = std::move(host.onRetrace);
   host.onRetrace = [&](Machine& m) {
-    shotsAtRetrace(m);
+    shotSchedule.OnRetrace(m);
     if (!video) return;
     TakeFrame(m, frame);
     video->AddFrame(frame);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "target/headless/headless_host.h"
+#include "target/headless/shot_schedule.h"
 #include "target/headless/script.h"
 #include "target/kit/kit.h"
 #include "target/machine.h"
@@ -168,6 +169,7 @@ EMSCRIPTEN_KEEPALIVE int xmas93_live(const char* args) {
   g.machine = &machine;
   KeepAudio(machine);
   const int code = RunShow();
+  machine.ScanOutLastFrame();  // its last lines often come after the last retrace
   EndAudio(machine);
   machine.console().FlushMirrorIfPending();
   std::fflush(stdout);
@@ -206,34 +208,28 @@ EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptTex
   g.shotNames.clear();
   g.keepAudio = keepAudio != 0;
 
-  // The frame current at time T is the one taken at the last retrace at or before T, as --shot.
-  Frame frame;
-  std::size_t nextShot = 0;
+  // The frames --shot would take, at the same scan-outs.
+  ShotSchedule shotSchedule(std::move(shots), [](const Shot& shot, const Frame& frame) {
+    g.shots.push_back({frame, {}, 0, 0});
+    g.shotNames.push_back(shot.path);
+  });
   double sliceStart = emscripten_get_now();
   host.onRetrace = [&](Machine& m) {
-    if (nextShot < shots.size() && shots[nextShot].when < m.NextRetraceNs()) {
-      TakeFrame(m, frame);
-      while (nextShot < shots.size() && shots[nextShot].when < m.NextRetraceNs()) {
-        g.shots.push_back({frame, {}, 0, 0});
-        g.shotNames.push_back(shots[nextShot++].path);
-      }
-    }
+    shotSchedule.OnRetrace(m);
     // Yielding changes nothing the show can see: emulated time stands still meanwhile.
     if (emscripten_get_now() - sliceStart >= kScriptedSliceMs) {
       xmas93_web_yield();
       sliceStart = emscripten_get_now();
     }
   };
-  host.hasPendingWork = [&](const Machine&) { return nextShot < shots.size(); };
+  host.onLastFrame = [&](Machine& m) { shotSchedule.OnLastFrame(m); };
+  host.hasPendingWork = [&](const Machine&) { return shotSchedule.pending(); };
   KeepAudio(machine);
   int code = RunShow();
+  machine.ScanOutLastFrame();
   EndAudio(machine);
   machine.console().FlushMirrorIfPending();
   std::fflush(stdout);
-  for (; nextShot < shots.size(); ++nextShot)
-    std::fprintf(stderr, "xmas93: the run ended at %.3f s, before the shot %s at %.3f s\n",
-                 static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond, shots[nextShot].path.c_str(),
-                 static_cast<double>(shots[nextShot].when) / kNanosecondsPerSecond);
   g.endedAtNs = machine.nowNs();
   g.machine = nullptr;
   return code;

@@ -44,6 +44,11 @@ void WebHost::OnRetrace(Machine& machine) {
   ++framesTaken_;
 }
 
+void WebHost::OnLastFrame(Machine& machine) {
+  // The page keeps showing it once the show has ended; it counts as no retrace.
+  TakeFrame(machine, newest_);
+}
+
 void WebHost::OnTimeAdvanced(Machine& machine) { YieldUntilDue(machine); }
 
 void WebHost::WaitForInput(Machine& machine) {

@@ -30,6 +30,7 @@ class WebHost : public Host {
   explicit WebHost(std::function<void()> yield) : yield_(std::move(yield)) {}
 
   void OnRetrace(Machine& machine) override;
+  void OnLastFrame(Machine& machine) override;
   void OnTimeAdvanced(Machine& machine) override;
   void WaitForInput(Machine& machine) override;
   const Nanoseconds& timeAdvancedDue() const override { return budgetNs_; }
