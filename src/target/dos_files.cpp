@@ -13,13 +13,6 @@
 namespace target {
 namespace {
 
-std::string FoldCase(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
-
 constexpr std::uint16_t kDosTooManyOpenFiles = 4;
 
 std::uint16_t ErrnoToDos(int error) {
@@ -49,14 +42,14 @@ std::optional<std::string> FindIn(int directoryFd, const std::string& hostName) 
     return std::nullopt;
   }
   ::rewinddir(dir);
-  const std::string wanted = FoldCase(hostName);
+  const std::string wanted = DosFiles::FoldCase(hostName);
   std::optional<std::string> found;
   while (const dirent* entry = ::readdir(dir)) {
     if (entry->d_name == hostName) {
       found = entry->d_name;
       break;
     }
-    if (!found && FoldCase(entry->d_name) == wanted) found = entry->d_name;
+    if (!found && DosFiles::FoldCase(entry->d_name) == wanted) found = entry->d_name;
   }
   ::closedir(dir);
   return found;
@@ -87,6 +80,13 @@ DosFiles::~DosFiles() {
     if (fd >= 0) ::close(fd);
   if (directoryFd_ >= 0) ::close(directoryFd_);
   if (dataSetFd_ >= 0) ::close(dataSetFd_);
+}
+
+std::string DosFiles::FoldCase(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
 }
 
 std::string DosFiles::HostName(std::string_view dosName) {

@@ -41,6 +41,8 @@ class DosFiles {
   // The host name a DOS name maps to (before case matching); empty when the name is not a
   // plain name of the current directory.
   static std::string HostName(std::string_view dosName);
+  // A name as DOS compares it: ASCII letters in lower case, every other byte as it is.
+  static std::string FoldCase(std::string_view name);
   // The existing entry of the writable directory that matches the name without regard to case.
   std::optional<std::string> FindExisting(const std::string& hostName) const;
 

@@ -15,16 +15,6 @@
 #endif
 
 namespace target {
-namespace {
-
-// DOS matches names without regard to ASCII case, as the file layer does.
-std::string FoldCase(std::string name) {
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return name;
-}
-
-}  // namespace
 
 ShowDirectory::ShowDirectory(ShowDirectory&& other) noexcept : scratch_(std::move(other.scratch_)) {
   other.scratch_.clear();
@@ -39,10 +29,10 @@ ShowDirectory::~ShowDirectory() {
 bool HoldsDataFiles(const std::filesystem::path& directory) {
   // One pass over the directory, which may be a large one (a home directory), before the show.
   std::set<std::string> wanted;
-  for (const std::string_view name : kDataSetFiles) wanted.insert(FoldCase(DosFiles::HostName(name)));
+  for (const std::string_view name : kDataSetFiles) wanted.insert(DosFiles::FoldCase(DosFiles::HostName(name)));
   std::error_code ec;
   for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
-    if (wanted.contains(FoldCase(it->path().filename().string()))) return true;
+    if (wanted.contains(DosFiles::FoldCase(it->path().filename().string()))) return true;
   return false;
 }
 

@@ -1,7 +1,6 @@
 // The whole program, headless, through the real binary: exit codes, console on stdout, the
 // error report on stderr, and the greeting's frames before and after its fade.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
@@ -17,10 +16,7 @@ namespace {
 const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/xmas93";
 const std::string kData = std::string(XMAS93_BINARY_DIR) + "/data";
 
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-};
+using RunResult = testing_support::CommandResult;
 
 // Runs build/xmas93 in `dir` with a script and further options, on a copy of the data set in
 // dir/data: the show writes its temporary files there, so runs in parallel must not share it.
@@ -28,14 +24,8 @@ RunResult RunXmas93(const TempDir& dir, const std::string& script, const std::st
   std::ofstream(dir.path() / "input.script") << script;
   const auto data = dir.path() / "data";
   if (!std::filesystem::exists(data)) std::filesystem::copy(kData, data);
-  const std::string command = "cd '" + dir.path().string() + "' && '" + kBinary + "' --headless --dir '" +
-                              data.string() + "' --script input.script " + options + " > stdout.txt 2> stderr.txt";
-  const int status = std::system(command.c_str());
-  RunResult r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadText(dir.path() / "stdout.txt");
-  r.err = ReadText(dir.path() / "stderr.txt");
-  return r;
+  return testing_support::RunInDirectory(
+      dir.path(), "'" + kBinary + "' --headless --dir '" + data.string() + "' --script input.script " + options);
 }
 
 // Taps ESC every second: the scenes that wait for ESC or any key move on.

@@ -259,21 +259,11 @@ TEST(ModrenderRender, TheLimitIsExactWithSecondsAndABoundUntilTheEnd) {
 
 const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/modrender";
 
-struct RunResult {
-  int code = -1;
-  std::string out, err;
-};
+using RunResult = testing_support::CommandResult;
 
 // `arguments` go through the shell as they are (so they may redirect stdin).
 RunResult RunModrender(const TempDir& dir, const std::string& arguments) {
-  const std::string command =
-      "cd '" + dir.path().string() + "' && '" + kBinary + "' " + arguments + " > stdout.txt 2> stderr.txt";
-  const int status = std::system(command.c_str());
-  RunResult r;
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = ReadText(dir.path() / "stdout.txt");
-  r.err = ReadText(dir.path() / "stderr.txt");
-  return r;
+  return testing_support::RunInDirectory(dir.path(), "'" + kBinary + "' " + arguments);
 }
 
 class ModrenderProgram : public testing::Test {

@@ -1,9 +1,11 @@
 #include "support/test_machine.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <random>
@@ -22,6 +24,25 @@ std::string ReadText(const std::filesystem::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+CommandResult RunInDirectory(const std::filesystem::path& dir, const std::string& commandLine) {
+  const std::string command = "cd '" + dir.string() + "' && " + commandLine + " > stdout.txt 2> stderr.txt";
+  const int status = std::system(command.c_str());
+  CommandResult r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadText(dir / "stdout.txt");
+  r.err = ReadText(dir / "stderr.txt");
+  return r;
+}
+
+std::uint16_t WriteAll(target::DosFiles& files, std::string_view name, const std::string& text) {
+  std::uint16_t h = 0;
+  if (const auto e = files.Create(name, h)) return e;
+  if (const auto e =
+          files.Write(h, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size())))
+    return e;
+  return files.Close(h);
 }
 
 TempDir::TempDir() {

@@ -65,6 +65,19 @@ inline std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), 
 std::vector<std::string> SortedEntries(const std::filesystem::path& dir);  // file names, sorted
 std::string ReadText(const std::filesystem::path& path);                  // "" when unreadable
 
+// What a program run through the shell left: its exit code (-1 when it did not exit) and what
+// it wrote to stdout and stderr.
+struct CommandResult {
+  int code = -1;
+  std::string out, err;
+};
+// Runs `commandLine` with `dir` as the current directory, its output caught in dir/stdout.txt
+// and dir/stderr.txt.
+CommandResult RunInDirectory(const std::filesystem::path& dir, const std::string& commandLine);
+
+// Create, write and close a file through the DOS layer: the first error, or 0.
+std::uint16_t WriteAll(target::DosFiles& files, std::string_view name, const std::string& text);
+
 inline target::Nanoseconds Seconds(double s) { return static_cast<target::Nanoseconds>(s * 1e9 + 0.5); }
 
 }  // namespace testing_support

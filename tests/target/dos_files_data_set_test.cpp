@@ -15,6 +15,7 @@
 
 using testing_support::TempDir;
 using testing_support::Bytes;
+using testing_support::WriteAll;
 using testing_support::SortedEntries;
 
 namespace {
@@ -27,15 +28,6 @@ std::string ReadAll(target::DosFiles& files, std::string_view name, std::uint16_
   error = files.Read(h, buffer, sizeof buffer, got);
   files.Close(h);
   return std::string(buffer, buffer + got);
-}
-
-std::uint16_t WriteAll(target::DosFiles& files, std::string_view name, const std::string& text) {
-  std::uint16_t h = 0;
-  if (const auto e = files.Create(name, h)) return e;
-  if (const auto e =
-          files.Write(h, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size())))
-    return e;
-  return files.Close(h);
 }
 
 class DataSetBeneathScratch : public testing::Test {

@@ -16,6 +16,7 @@
 
 using testing_support::TempDir;
 using testing_support::Bytes;
+using testing_support::WriteAll;
 
 namespace {
 
@@ -25,15 +26,6 @@ void MakeSparse(const std::filesystem::path& path, off_t size) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, size), 0);
   ::close(fd);
-}
-
-std::uint16_t WriteAll(target::DosFiles& files, std::string_view name, const std::string& text) {
-  std::uint16_t h = 0;
-  if (const auto e = files.Create(name, h)) return e;
-  if (const auto e =
-          files.Write(h, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint16_t>(text.size())))
-    return e;
-  return files.Close(h);
 }
 
 TEST(DosFilesHostile, FifoInPlaceOfADataFileIsRefusedWithFiveInsteadOfWaitingForAWriter) {

@@ -34,11 +34,10 @@ std::uint16_t SoundKit::ReadModuleFile(std::string_view name, std::vector<std::u
   std::uint16_t result = kMusicFileError;
   // The module is loaded into DOS memory: one that cannot fit is never read, whatever its size.
   const std::uint64_t dosMemoryBytes = std::uint64_t{machine_.config().dosMemoryKb} * 1024;
-  if (files.FileSize(handle, size) != 0) {
-    result = kMusicFileError;
-  } else if (size > dosMemoryBytes) {
+  const bool sized = files.FileSize(handle, size) == 0;
+  if (sized && size > dosMemoryBytes) {
     result = kMusicOutOfMemory;
-  } else {
+  } else if (sized) {
     result = kMusicOk;
     bytes.assign(size, 0);
     std::uint32_t have = 0;
