@@ -28,8 +28,6 @@ WavFormat FormatFor(std::uint64_t dataBytes) {
                                                                                        : WavFormat::kRf64;
 }
 
-const char* FormatName(WavFormat format) { return format == WavFormat::kRiff ? "WAV" : "RF64 WAV"; }
-
 std::vector<std::uint8_t> WavHeader(WavFormat format, int channels, int rate, std::uint64_t dataBytes) {
   const auto c = static_cast<std::uint32_t>(channels);
   const auto r = static_cast<std::uint32_t>(rate);

@@ -18,7 +18,6 @@ enum class WavFormat { kRiff, kRf64 };
 WavFormat FormatFor(std::uint64_t dataBytes);
 // The bytes before the samples: 44 for RIFF, 80 for RF64.
 std::vector<std::uint8_t> WavHeader(WavFormat format, int channels, int rate, std::uint64_t dataBytes);
-const char* FormatName(WavFormat format);
 
 class WavFile {
  public:
