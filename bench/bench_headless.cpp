@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "display/display.h"
-#include "target/headless/headless_host.h"
-#include "target/keymap.h"
-#include "target/machine.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/runner/keymap.h"
+#include "target/machine/machine.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "target/headless/headless_host.h"
-#include "target/kit/kit.h"
-#include "target/machine.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/services/kit/kit.h"
+#include "target/machine/machine.h"
 
 namespace {
 

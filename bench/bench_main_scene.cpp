@@ -16,10 +16,10 @@
 #include "scenes/main_scene.h"
 #include "scenes/scroller.h"
 #include "scenes/wave_table.h"
-#include "target/headless/headless_host.h"
-#include "target/keymap.h"
-#include "target/machine.h"
-#include "target/scanout.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/runner/keymap.h"
+#include "target/machine/machine.h"
+#include "target/machine/scanout.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the 80x25 text screen.
 #include <benchmark/benchmark.h>
 
-#include "target/scanout.h"
+#include "target/machine/scanout.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "data/packer.h"
 #include "data/pictures.h"
 #include "data/unpack.h"
-#include "target/headless/headless_host.h"
-#include "target/machine.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/machine/machine.h"
 
 namespace {
 

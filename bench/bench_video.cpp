@@ -15,12 +15,12 @@
 #include <sstream>
 
 #include "control/entry.h"
-#include "target/headless/headless_host.h"
-#include "target/headless/script.h"
-#include "target/machine.h"
-#include "target/scanout.h"
-#include "target/video/frame_scaler.h"
-#include "target/video/video_writer.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/runner/script.h"
+#include "target/machine/machine.h"
+#include "target/machine/scanout.h"
+#include "target/frontends/video/frame_scaler.h"
+#include "target/frontends/video/video_writer.h"
 
 namespace {
 

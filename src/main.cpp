@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "control/entry.h"
-#include "target/headless/headless_run.h"
-#include "target/options.h"
-#include "target/show_directory.h"
+#include "target/frontends/headless/headless_run.h"
+#include "target/runner/options.h"
+#include "target/services/show_directory.h"
 #ifdef XMAS93_HAVE_WINDOW
-#include "target/window/window_run.h"
+#include "target/frontends/window/window_run.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -8,8 +8,8 @@
 #include "control/settings.h"
 #include "show/data_set.h"
 #include "support/test_machine.h"
-#include "target/headless/script.h"
-#include "target/scanout.h"
+#include "target/runner/script.h"
+#include "target/machine/scanout.h"
 
 using testing_support::TestMachine;
 

@@ -10,8 +10,8 @@
 #include "display/display.h"
 #include "show/data_set.h"
 #include "show/trace_events.h"
-#include "target/headless/script.h"
-#include "target/kit/kit.h"
+#include "target/runner/script.h"
+#include "target/services/kit/kit.h"
 
 using show_tests::Events;
 using testing_support::TestMachine;

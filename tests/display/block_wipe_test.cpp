@@ -6,7 +6,7 @@
 #include "display/block_wipe.h"
 #include "display/display.h"
 #include "show/trace_events.h"
-#include "target/vga.h"
+#include "target/machine/vga.h"
 
 using show_tests::AsWait;
 using show_tests::Events;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "target/line_input.h"
+#include "target/services/line_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string token(reinterpret_cast<const char*>(data), size);

@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "data/unpack.h"
-#include "target/headless/headless_host.h"
-#include "target/machine.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/machine/machine.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/headless/headless_host.h"
-#include "target/headless/headless_run.h"
-#include "target/keyboard.h"
-#include "target/machine.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/frontends/headless/headless_run.h"
+#include "target/machine/keyboard.h"
+#include "target/machine/machine.h"
 #include "target/png_file.h"
 
 using testing_support::TempDir;

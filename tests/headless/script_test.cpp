@@ -3,7 +3,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/headless/script.h"
+#include "target/runner/script.h"
 
 using target::InputEvent;
 using target::ParseScript;

@@ -13,7 +13,7 @@
 
 #include "data/data_files.h"
 #include "support/test_machine.h"
-#include "target/dos_files.h"
+#include "target/services/dos_files.h"
 #include "target/png_file.h"
 
 using testing_support::TempDir;

@@ -8,8 +8,8 @@
 #include "kit/wav_reading.h"
 #include "music/music_start.h"
 #include "support/test_machine.h"
-#include "target/headless/headless_run.h"
-#include "target/machine.h"
+#include "target/frontends/headless/headless_run.h"
+#include "target/machine/machine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "music/music_start.h"
 #include "sound/module_writer.h"
 #include "support/test_machine.h"
-#include "target/kit/kit.h"
+#include "target/services/kit/kit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "sound/module_writer.h"
 #include "support/test_machine.h"
-#include "target/kit/kit.h"
+#include "target/services/kit/kit.h"
 
 namespace {
 

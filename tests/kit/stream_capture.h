@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/test_machine.h"
-#include "target/kit/kit.h"
+#include "target/services/kit/kit.h"
 
 namespace kit_testing {
 

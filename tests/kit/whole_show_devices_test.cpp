@@ -10,7 +10,7 @@
 #include "kit/wav_reading.h"
 #include "show/data_set.h"
 #include "support/test_machine.h"
-#include "target/headless/headless_run.h"
+#include "target/frontends/headless/headless_run.h"
 
 namespace {
 

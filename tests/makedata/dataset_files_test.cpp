@@ -10,7 +10,7 @@
 #include "data/unpack.h"
 #include "makedata/dataset.h"
 #include "support/test_machine.h"
-#include "target/dos_files.h"
+#include "target/services/dos_files.h"
 
 using testing_support::TestMachine;
 

@@ -7,7 +7,7 @@
 #include "main_scene_test_files.h"
 #include "scenes/wave_table.h"
 #include "show/trace_events.h"
-#include "target/scanout.h"
+#include "target/machine/scanout.h"
 
 using main_scene_tests::RunMainScene;
 using show_tests::AsColorWrite;

@@ -10,9 +10,9 @@
 #include "data/pictures.h"
 #include "show/data_set.h"
 #include "show/trace_events.h"
-#include "target/headless/script.h"
-#include "target/kit/kit.h"
-#include "target/scanout.h"
+#include "target/runner/script.h"
+#include "target/services/kit/kit.h"
+#include "target/machine/scanout.h"
 
 using testing_support::TestMachine;
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "target/headless/headless_host.h"
-#include "target/keymap.h"
-#include "target/machine.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/runner/keymap.h"
+#include "target/machine/machine.h"
 
 namespace testing_support {
 

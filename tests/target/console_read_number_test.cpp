@@ -5,8 +5,8 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/headless/headless_host.h"
-#include "target/line_input.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/services/line_input.h"
 
 using testing_support::TestMachine;
 

@@ -5,7 +5,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/scanout.h"
+#include "target/machine/scanout.h"
 
 namespace target {
 extern const std::uint8_t kCp437Font8x8[256 * 8];

@@ -11,7 +11,7 @@
 #include "data/data_files.h"
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/dos_files.h"
+#include "target/services/dos_files.h"
 
 using testing_support::TempDir;
 using testing_support::Bytes;

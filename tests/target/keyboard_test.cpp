@@ -3,7 +3,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/keymap.h"
+#include "target/runner/keymap.h"
 
 using testing_support::Seconds;
 using testing_support::TestMachine;

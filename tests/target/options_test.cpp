@@ -1,8 +1,8 @@
 // The machine options: taken out of the command line; everything else reaches the show.
 #include <gtest/gtest.h>
 
-#include "target/headless/headless_host.h"
-#include "target/options.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/runner/options.h"
 
 namespace {
 

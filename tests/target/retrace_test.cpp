@@ -3,7 +3,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/retrace.h"
+#include "target/machine/retrace.h"
 
 using testing_support::TestMachine;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_machine.h"
-#include "target/scanout.h"
+#include "target/machine/scanout.h"
 
 using target::Frame;
 using target::VideoMode;

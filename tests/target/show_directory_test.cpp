@@ -8,8 +8,8 @@
 #include <string>
 
 #include "support/test_machine.h"
-#include "target/options.h"
-#include "target/show_directory.h"
+#include "target/runner/options.h"
+#include "target/services/show_directory.h"
 
 using testing_support::TempDir;
 using testing_support::Bytes;

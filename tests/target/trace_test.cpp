@@ -7,7 +7,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/trace.h"
+#include "target/services/trace.h"
 
 using testing_support::TempDir;
 using testing_support::TestMachine;

@@ -5,7 +5,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/vga.h"
+#include "target/machine/vga.h"
 
 using testing_support::TestMachine;
 

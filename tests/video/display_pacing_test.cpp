@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "target/video/display_pacing.h"
-#include "target/video/video_writer.h"
+#include "target/frontends/video/display_pacing.h"
+#include "target/frontends/video/video_writer.h"
 
 namespace {
 

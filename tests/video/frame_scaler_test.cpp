@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <random>
 
-#include "target/video/frame_scaler.h"
+#include "target/frontends/video/frame_scaler.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "support/test_machine.h"
 #include "target/audio/host_audio.h"
-#include "target/video/audio_aligner.h"
-#include "target/video/live_recorder.h"
-#include "target/video/video_writer.h"
+#include "target/frontends/video/audio_aligner.h"
+#include "target/frontends/video/live_recorder.h"
+#include "target/frontends/video/video_writer.h"
 #include "video/y4m_reading.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/headless/headless_run.h"
-#include "target/video/video_writer.h"
+#include "target/frontends/headless/headless_run.h"
+#include "target/frontends/video/video_writer.h"
 #include "video/y4m_reading.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "support/test_machine.h"
-#include "target/video/video_writer.h"
+#include "target/frontends/video/video_writer.h"
 #include "video/y4m_reading.h"
 
 using testing_support::TempDir;

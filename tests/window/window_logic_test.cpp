@@ -14,14 +14,14 @@
 #include "display/display.h"
 #include "support/test_machine.h"
 #include "target/png_file.h"
-#include "target/window/aspect_fit.h"
-#include "target/window/input_link.h"
-#include "target/window/screenshot.h"
-#include "target/window/sdl_drivers.h"
-#include "target/window/sdl_keys.h"
-#include "target/window/sharp_scaler.h"
-#include "target/window/wall_pacer.h"
-#include "target/window/window_host.h"
+#include "target/frontends/window/aspect_fit.h"
+#include "target/frontends/window/input_link.h"
+#include "target/frontends/window/screenshot.h"
+#include "target/frontends/window/sdl_drivers.h"
+#include "target/frontends/window/sdl_keys.h"
+#include "target/frontends/window/sharp_scaler.h"
+#include "target/frontends/window/wall_pacer.h"
+#include "target/frontends/window/window_host.h"
 
 using namespace std::chrono_literals;
 using target::WallPacer;

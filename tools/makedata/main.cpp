@@ -8,7 +8,7 @@
 
 #include "makedata/dataset.h"
 #include "makedata/preview.h"
-#include "target/dos_files.h"
+#include "target/services/dos_files.h"
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--icon") return WriteIcon(argv[2]) ? 0 : 1;

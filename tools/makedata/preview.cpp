@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "makedata/pictures/pictures.h"
-#include "target/png_writer.h"
+#include "target/runner/png_writer.h"
 
 namespace {
 

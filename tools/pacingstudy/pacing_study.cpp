@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "control/entry.h"
-#include "target/headless/headless_host.h"
-#include "target/headless/script.h"
-#include "target/machine.h"
-#include "target/png_writer.h"
-#include "target/scanout.h"
-#include "target/video/display_pacing.h"
-#include "target/video/video_writer.h"
+#include "target/frontends/headless/headless_host.h"
+#include "target/runner/script.h"
+#include "target/machine/machine.h"
+#include "target/runner/png_writer.h"
+#include "target/machine/scanout.h"
+#include "target/frontends/video/display_pacing.h"
+#include "target/frontends/video/video_writer.h"
 
 namespace {
 

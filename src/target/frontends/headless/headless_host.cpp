@@ -1,0 +1,61 @@
+#include "target/frontends/headless/headless_host.h"
+
+#include <cstdio>
+
+namespace target {
+
+void HeadlessHost::OnRetrace(Machine& machine) {
+  input_.DeliverDue(machine);
+  if (onRetrace) onRetrace(machine);
+}
+
+void HeadlessHost::OnTimeAdvanced(Machine& machine) { input_.DeliverDue(machine); }
+
+void HeadlessHost::WaitForInput(Machine& machine) {
+  if (input_.empty()) {
+    if (hasPendingWork && hasPendingWork(machine)) {
+      machine.Advance(kNanosecondsPerMillisecond);
+      return;
+    }
+    EndForLackOfInput(machine, "waits for a key at");
+  }
+  // Nothing happens until the next scripted event: go straight there.
+  machine.AdvanceTo(input_.nextTime());
+  input_.DeliverDue(machine);
+}
+
+void HeadlessHost::OnKeyboardIdle(Machine& machine) {
+  if (!NothingToCome(machine)) {
+    idleSinceNs_ = -1;
+    return;
+  }
+  const Nanoseconds now = machine.nowNs();
+  if (idleSinceNs_ < 0 || now - lastIdlePollNs_ > kIdlePollGapNs || input_.delivered() != deliveredAtIdlePoll_)
+    idleSinceNs_ = now;
+  lastIdlePollNs_ = now;
+  deliveredAtIdlePoll_ = input_.delivered();
+  static_assert(kIdlePollingEndsRunNs == 5 * kNanosecondsPerSecond, "the message names the span");
+  if (now - idleSinceNs_ >= kIdlePollingEndsRunNs) EndForLackOfInput(machine, "has polled the keyboard in vain for 5 s at");
+}
+
+void HeadlessHost::EndForLackOfInput(Machine& machine, const char* what) {
+  machine.console().FlushMirrorIfPending();
+  std::fprintf(stderr, "xmas93: the show %s %.3f s and the script has no more input\n", what,
+               static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond);
+  throw ProgramExit{kExitScriptExhausted};
+}
+
+void HeadlessHost::OnConsoleLine(std::string_view line) {
+  if (!mirrorConsole) return;
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void HeadlessHost::OnErrorLine(std::string_view line) {
+  if (!mirrorConsole) return;
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace target

@@ -1,0 +1,300 @@
+// The C API the page drives. Two kinds of run, both on the page's one thread:
+//  - live: emulated time follows the budget the page sets from performance.now(); the show
+//    yields to the browser (Asyncify) whenever it reaches the budget;
+//  - scripted: the headless machine's rules (script input, frames at asked times, the audio
+//    pulled by emulated time), as fast as the page can, yielding now and then only so that
+//    the page stays responsive. Its frames and samples are those of the native --shot and
+//    --wav for the same script.
+#include "target/frontends/web/web_api.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "target/frontends/headless/headless_host.h"
+#include "target/runner/shot_schedule.h"
+#include "target/runner/script.h"
+#include "target/services/kit/kit.h"
+#include "target/machine/machine.h"
+#include "target/runner/options.h"
+#include "target/runner/png_writer.h"
+#include "target/machine/scanout.h"
+#include "target/frontends/web/web_host.h"
+
+// The page's turn: it resolves once an animation frame has moved the budget on (live) or at
+// once after the browser has had a look at its events (scripted).
+EM_JS(void, xmas93_web_yield, (), {
+  return Asyncify.handleAsync(function() { return Module["onYield"](); });
+});
+
+namespace target {
+namespace {
+
+// Where the page's embedded data set is mounted.
+constexpr const char* kDataDirectory = "/data";
+// Screenshots and shots as the window's and headless ones: the picture at 4:3, 1600x1200.
+constexpr int kShotWidth = 1600, kShotHeight = 1200;
+// A scripted run lets the page look at its events this often (wall time).
+constexpr double kScriptedSliceMs = 40;
+
+std::vector<std::string> SplitArgs(const char* joined) {
+  std::vector<std::string> args;
+  std::string text = joined ? joined : "";
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const auto end = std::min(text.find('\n', start), text.size());
+    args.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return args;
+}
+
+// The machine options of the page: those of the command line, less the ones that name host
+// files (the page has none of its own).
+std::optional<Options> PageOptions(const char* joined) {
+  std::string error;
+  auto options = ParseOptions(SplitArgs(joined), error);
+  if (options && (options->scriptPath || options->tracePath || options->wavPath || options->videoPath))
+    error = "--script, --trace, --wav and --video are not available in the page";
+  else if (options && options->help)
+    error = "--help is not available in the page";
+  else if (options)
+    return options;
+  std::fprintf(stderr, "xmas93: %s\n", error.c_str());
+  return std::nullopt;
+}
+
+int RunShow() {
+  try {
+    WebShow();
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
+    return kExitInternal;
+  }
+  return 0;
+}
+
+// A captured frame in the forms the page hands out.
+struct CapturedFrame {
+  Frame frame;
+  std::vector<std::uint32_t> argb;  // filled on demand
+  int width = 0, height = 0;
+};
+
+struct State {
+  std::unique_ptr<WebHost> live;
+  Machine* machine = nullptr;
+  std::vector<std::int16_t> audio;     // host stream not yet taken by the page
+  std::vector<CapturedFrame> shots;    // scripted run: in time order
+  std::vector<std::string> shotNames;  // the label each was asked by
+  std::vector<std::uint8_t> rgba;      // the last picture converted for the page
+  int rgbaWidth = 0, rgbaHeight = 0;
+  bool keepAudio = true;
+  Nanoseconds endedAtNs = 0;  // where the last run stopped, for the page's report
+};
+State g;
+
+void ToRgba(const std::vector<std::uint32_t>& argb) {
+  g.rgba.resize(argb.size() * 4);
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    const std::uint32_t p = argb[i];
+    g.rgba[4 * i] = static_cast<std::uint8_t>(p >> 16);
+    g.rgba[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+    g.rgba[4 * i + 2] = static_cast<std::uint8_t>(p);
+    g.rgba[4 * i + 3] = 255;
+  }
+}
+
+// The picture of a frame, native (320x200 or 720x400) or as a 1600x1200 shot, as RGBA.
+std::uint8_t* FrameRgba(const Frame& frame, bool scaled) {
+  std::vector<std::uint32_t> argb;
+  FrameToArgb(frame, argb);
+  if (scaled) {
+    argb = ScaleImage(argb, NativeWidth(frame), NativeHeight(frame), kShotWidth, kShotHeight);
+    g.rgbaWidth = kShotWidth;
+    g.rgbaHeight = kShotHeight;
+  } else {
+    g.rgbaWidth = NativeWidth(frame);
+    g.rgbaHeight = NativeHeight(frame);
+  }
+  ToRgba(argb);
+  return g.rgba.data();
+}
+
+const Frame* FrameOf(int which) {
+  if (which < 0) return g.live ? &g.live->newest() : nullptr;
+  if (static_cast<std::size_t>(which) < g.shots.size()) return &g.shots[static_cast<std::size_t>(which)].frame;
+  return nullptr;
+}
+
+void KeepAudio(Machine& machine) {
+  g.audio.clear();
+  machine.kit().PullByEmulatedTime([](const std::int16_t* frames, std::size_t n) {
+    if (g.keepAudio) g.audio.insert(g.audio.end(), frames, frames + n * kHostAudioChannels);
+  });
+}
+
+void EndAudio(Machine& machine) {
+  machine.kit().FlushPull();  // the stream lasts as long as the run, as the WAV does
+  machine.kit().Stop();
+  machine.kit().PullByEmulatedTime(nullptr);
+}
+
+}  // namespace
+}  // namespace target
+
+using namespace target;
+
+extern "C" {
+
+// Runs the show paced by the page; returns its exit code when it ends.
+EMSCRIPTEN_KEEPALIVE int xmas93_live(const char* args) {
+  auto options = PageOptions(args);
+  if (!options) return kExitUsage;
+  MachineConfig config = options->machine;
+  config.directory = kDataDirectory;
+  if (!options->timeOfDayGiven) config.timeOfDaySeconds = HostTimeOfDaySeconds();
+  g.live = std::make_unique<WebHost>([] { xmas93_web_yield(); });
+  Machine machine(std::move(config), *g.live);
+  MachineInstallation installed(machine);
+  g.machine = &machine;
+  KeepAudio(machine);
+  const int code = RunShow();
+  machine.ScanOutLastFrame();  // its last lines often come after the last retrace
+  EndAudio(machine);
+  machine.console().FlushMirrorIfPending();
+  std::fflush(stdout);
+  g.endedAtNs = machine.nowNs();
+  g.machine = nullptr;
+  return code;  // the host stays: the page keeps showing its last frame
+}
+
+// Runs the show from a script (the --script format) as the headless machine does, taking the
+// frames the --shot options and the script's shot lines ask for and, when `keepAudio`, every
+// sample of the host stream. Returns the exit code.
+EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptText, int keepAudio) {
+  auto options = PageOptions(args);
+  if (!options) return kExitUsage;
+  HeadlessHost host;
+  host.mirrorConsole = true;
+  std::vector<Shot> shots = options->shots;
+  if (scriptText && *scriptText) {
+    std::string error;
+    auto script = ParseScript(scriptText, error);
+    if (!script) {
+      std::fprintf(stderr, "xmas93: script: %s\n", error.c_str());
+      return kExitUsage;
+    }
+    host.input() = std::move(script->input);
+    shots.insert(shots.end(), script->shots.begin(), script->shots.end());
+  }
+  std::stable_sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.when < b.when; });
+
+  MachineConfig config = options->machine;
+  config.directory = kDataDirectory;
+  Machine machine(std::move(config), host);
+  MachineInstallation installed(machine);
+  g.machine = &machine;
+  g.shots.clear();
+  g.shotNames.clear();
+  g.keepAudio = keepAudio != 0;
+
+  // The frames --shot would take, at the same scan-outs.
+  ShotSchedule shotSchedule(std::move(shots), [](const Shot& shot, const Frame& frame) {
+    g.shots.push_back({frame, {}, 0, 0});
+    g.shotNames.push_back(shot.path);
+  });
+  double sliceStart = emscripten_get_now();
+  host.onRetrace = [&](Machine& m) {
+    shotSchedule.OnRetrace(m);
+    // Yielding changes nothing the show can see: emulated time stands still meanwhile.
+    if (emscripten_get_now() - sliceStart >= kScriptedSliceMs) {
+      xmas93_web_yield();
+      sliceStart = emscripten_get_now();
+    }
+  };
+  host.onLastFrame = [&](Machine& m) { shotSchedule.OnLastFrame(m); };
+  host.hasPendingWork = [&](const Machine&) { return shotSchedule.pending(); };
+  KeepAudio(machine);
+  int code = RunShow();
+  machine.ScanOutLastFrame();
+  EndAudio(machine);
+  machine.console().FlushMirrorIfPending();
+  std::fflush(stdout);
+  g.endedAtNs = machine.nowNs();
+  g.machine = nullptr;
+  return code;
+}
+
+// ---- Live input and pacing, called by the page while the show waits for its turn ----
+EMSCRIPTEN_KEEPALIVE void xmas93_set_budget(double ns) {
+  if (g.live) g.live->SetBudget(static_cast<Nanoseconds>(ns));
+}
+EMSCRIPTEN_KEEPALIVE double xmas93_now() { return static_cast<double>(g.machine ? g.machine->nowNs() : g.endedAtNs); }
+EMSCRIPTEN_KEEPALIVE void xmas93_key(int kind, int makeCode, int givesKeystroke, int character, int scanCode) {
+  if (!g.live || kind < 0 || kind > 4) return;
+  g.live->Push({static_cast<WebKeyEvent::Kind>(kind), static_cast<std::uint8_t>(makeCode), givesKeystroke != 0,
+                {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)}});
+}
+// Whether the machine's keyboard holds a key down (for the page's tests of focus loss).
+EMSCRIPTEN_KEEPALIVE int xmas93_key_down(int makeCode) {
+  return g.machine && g.machine->keyboard().isDown(static_cast<std::uint8_t>(makeCode)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void xmas93_quit() {
+  if (g.live) g.live->RequestQuit();
+}
+EMSCRIPTEN_KEEPALIVE void xmas93_mute(int muted) {
+  if (g.machine) g.machine->kit().SetMuted(muted != 0);
+}
+// The rate the chosen device plays at (0 while nothing audible plays), for the page's notes.
+EMSCRIPTEN_KEEPALIVE int xmas93_device_rate() { return g.machine ? g.machine->kit().deviceRateHz() : 0; }
+
+// ---- Frames: -1 the newest live frame, 0.. the scripted run's shots in time order ----
+EMSCRIPTEN_KEEPALIVE double xmas93_frames_taken() { return g.live ? static_cast<double>(g.live->framesTaken()) : 0; }
+EMSCRIPTEN_KEEPALIVE int xmas93_shot_count() { return static_cast<int>(g.shots.size()); }
+EMSCRIPTEN_KEEPALIVE const char* xmas93_shot_name(int i) {
+  const auto n = static_cast<std::size_t>(i);
+  return i >= 0 && n < g.shotNames.size() ? g.shotNames[n].c_str() : "";
+}
+EMSCRIPTEN_KEEPALIVE double xmas93_frame_index(int which) {
+  const Frame* f = FrameOf(which);
+  return f ? static_cast<double>(f->index) : -1;
+}
+// 0 text, 1 graphics 320x200.
+EMSCRIPTEN_KEEPALIVE int xmas93_frame_mode(int which) {
+  const Frame* f = FrameOf(which);
+  return f && f->mode == VideoMode::kGraphics320x200 ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* xmas93_frame_pixels(int which) {
+  const Frame* f = FrameOf(which);
+  return f ? f->pixels.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* xmas93_frame_dac(int which) {
+  const Frame* f = FrameOf(which);
+  return f ? f->dac.data() : nullptr;
+}
+// The picture as RGBA, native size or (scaled) 1600x1200 as --shot and the window's
+// screenshots make it; valid until the next call. Its size: xmas93_rgba_width/height.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* xmas93_frame_rgba(int which, int scaled) {
+  const Frame* f = FrameOf(which);
+  return f ? FrameRgba(*f, scaled != 0) : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int xmas93_rgba_width() { return g.rgbaWidth; }
+EMSCRIPTEN_KEEPALIVE int xmas93_rgba_height() { return g.rgbaHeight; }
+
+// ---- The host stream (interleaved 16-bit stereo at 48 kHz) made since the last take ----
+EMSCRIPTEN_KEEPALIVE const std::int16_t* xmas93_audio_data() { return g.audio.data(); }
+EMSCRIPTEN_KEEPALIVE int xmas93_audio_frames() { return static_cast<int>(g.audio.size() / kHostAudioChannels); }
+EMSCRIPTEN_KEEPALIVE void xmas93_audio_taken() { g.audio.clear(); }
+EMSCRIPTEN_KEEPALIVE int xmas93_audio_rate() { return kHostAudioRate; }
+
+}  // extern "C"

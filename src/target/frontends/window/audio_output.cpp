@@ -1,0 +1,56 @@
+#include "target/frontends/window/audio_output.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+#include "target/services/kit/kit.h"
+#include "target/frontends/window/sdl_drivers.h"
+
+namespace target {
+namespace {
+
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = kHostAudioRate / 50;  // 20 ms
+
+}  // namespace
+
+AudioOutput::AudioOutput(SoundKit& kit, Tap tap) : kit_(kit), tap_(std::move(tap)) {
+  SilenceAlsaDiagnostics();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "xmas93: no audio device (%s); the show runs silently\n", SDL_GetError());
+    return;
+  }
+  SDL_AudioSpec wanted{};
+  wanted.freq = kHostAudioRate;
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = kChannels;
+  wanted.samples = kBufferFrames;
+  wanted.callback = &AudioOutput::Callback;
+  wanted.userdata = this;
+  SDL_AudioSpec obtained{};
+  // No changes allowed: SDL converts to whatever the device wants.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (device_ == 0) {
+    std::fprintf(stderr, "xmas93: no audio device (%s); the show runs silently\n", SDL_GetError());
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+AudioOutput::~AudioOutput() { Close(); }
+
+void AudioOutput::Close() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+}
+
+void AudioOutput::Callback(void* self, Uint8* stream, int length) {
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  const int frames = length / static_cast<int>(sizeof(std::int16_t) * kChannels);
+  auto& output = *static_cast<AudioOutput*>(self);
+  output.kit_.RenderHostAudio(out, static_cast<std::size_t>(frames));
+  if (output.tap_) output.tap_(out, static_cast<std::size_t>(frames));
+}
+
+}  // namespace target

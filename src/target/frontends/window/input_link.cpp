@@ -1,0 +1,68 @@
+#include "target/frontends/window/input_link.h"
+
+namespace target {
+
+void ApplyKeyEvent(const KeyEvent& e, Keyboard& keyboard) {
+  switch (e.kind) {
+    case KeyEvent::Kind::kPress:
+      keyboard.Press(e.makeCode, e.givesKeystroke, e.keystroke);
+      break;
+    case KeyEvent::Kind::kRelease:
+      keyboard.Release(e.makeCode);
+      break;
+    case KeyEvent::Kind::kKeystroke:
+      keyboard.AddKeystroke(e.keystroke);
+      break;
+    case KeyEvent::Kind::kBreak:
+      keyboard.RequestBreak(e.makeCode, e.keystroke);
+      break;
+    case KeyEvent::Kind::kReleaseAll:
+      keyboard.ReleaseAll();
+      break;
+  }
+}
+
+void InputLink::Push(const KeyEvent& event) {
+  {
+    const std::lock_guard lock(mutex_);
+    events_.push_back(event);
+    pending_.store(true);
+  }
+  wake_.notify_all();
+}
+
+void InputLink::RequestQuit() {
+  {
+    const std::lock_guard lock(mutex_);
+    quit_.store(true);
+  }
+  wake_.notify_all();
+}
+
+bool InputLink::DeliverTo(Keyboard& keyboard) {
+  if (!pending_.load()) return false;
+  std::vector<KeyEvent> due;
+  {
+    const std::lock_guard lock(mutex_);
+    due.swap(events_);
+    pending_.store(false);
+  }
+  for (const KeyEvent& e : due) ApplyKeyEvent(e, keyboard);
+  return true;
+}
+
+bool InputLink::TakeInto(std::deque<KeyEvent>& out) {
+  if (!pending_.load()) return false;
+  const std::lock_guard lock(mutex_);
+  out.insert(out.end(), events_.begin(), events_.end());
+  events_.clear();
+  pending_.store(false);
+  return true;
+}
+
+void InputLink::SleepUntil(std::chrono::steady_clock::time_point when) {
+  std::unique_lock lock(mutex_);
+  wake_.wait_until(lock, when, [this] { return quit_.load() || !events_.empty(); });
+}
+
+}  // namespace target

@@ -1,0 +1,35 @@
+// What the window loop asks of whatever puts frames on the window: the GPU path through an
+// SDL renderer, or the software path straight into the window's pixels.
+#pragma once
+
+#include "target/machine/scanout.h"
+
+namespace target {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  void Show(const Frame& frame) {  // the picture from now on; drawn by the next Draw
+    frame_ = frame;
+    hasFrame_ = true;
+    Convert();
+  }
+  virtual void Draw() = 0;     // the whole window: the picture in its 4:3 area, black around it
+  virtual void Present() = 0;  // puts what Draw made on the screen
+  // The renderer lost its textures (a device reset): set up again from the frame.
+  virtual void Recreate() {}
+  // The window was exposed or changed its size: the next Draw and Present cover all of it.
+  virtual void WindowChanged() {}
+
+  bool hasFrame() const { return hasFrame_; }
+  const Frame& frame() const { return frame_; }
+
+ protected:
+  virtual void Convert() = 0;  // frame() changed
+
+ private:
+  Frame frame_;
+  bool hasFrame_ = false;
+};
+
+}  // namespace target

@@ -1,0 +1,403 @@
+#include "target/frontends/window/window_run.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "target/services/kit/kit.h"
+#include "target/machine/machine.h"
+#include "target/frontends/video/live_recorder.h"
+#include "target/frontends/window/audio_output.h"
+#include "target/frontends/window/frame_presenter.h"
+#include "target/frontends/window/screenshot.h"
+#include "target/frontends/window/sdl_drivers.h"
+#include "target/frontends/window/sdl_keys.h"
+#include "target/frontends/window/surface_presenter.h"
+#include "target/frontends/window/window_host.h"
+#include "target/frontends/window/x11_window.h"
+
+namespace target {
+namespace {
+
+constexpr int kDefaultWidth = 1280, kDefaultHeight = 960;
+constexpr int kScaleUnitWidth = 320, kScaleUnitHeight = 240;  // --scale N: N times this
+
+[[nodiscard]] int NoDisplay(const char* what) {
+  std::fprintf(stderr, "xmas93: no display available (%s: %s); try --headless\n", what, SDL_GetError());
+  return kExitNoDisplay;
+}
+
+constexpr int kExitClosed = 255;  // as a break request
+// How long a closed window waits for the show to notice: its next call into the machine comes
+// within a frame or so, unless the thread is blocked in the host.
+constexpr auto kShowEndGrace = std::chrono::seconds(1);
+
+bool WaitUntil(const std::atomic<bool>& flag, std::chrono::steady_clock::duration limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (!flag.load()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+const char* Environment(const char* name) { return std::getenv(name); }
+
+// Starts SDL's video on the first driver that shows a window, or says in one line why none does.
+bool InitVideo() {
+  if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "xmas93: cannot start SDL (%s)\n", SDL_GetError());
+    return false;
+  }
+  std::string lastError;
+  for (const std::string& driver : VideoDriversToTry(Environment)) {
+    // A hint of the viewer's own (the environment variable) outranks this one.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      lastError = SDL_GetError();
+      continue;
+    }
+    if (ShowsAWindow(SDL_GetCurrentVideoDriver())) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  std::fprintf(stderr, "xmas93: no display available (%s); try --headless\n",
+               NoDisplayReason(Environment, lastError).c_str());
+  SDL_Quit();
+  return false;
+}
+
+// Whether the renderer draws on the CPU: SDL's own software renderer, or OpenGL that is a
+// software rasteriser. Asked of the GL driver itself, whose context the renderer left current.
+bool RendersInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  const std::string_view name = info.name;
+  if (name == "software") return true;
+  if (name.substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+  return gl && IsSoftwareGlRenderer(reinterpret_cast<const char*>(gl));
+}
+
+// Owns SDL's window, renderer and the subsystems for one run.
+struct SdlSession {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;  // none when the picture is drawn in software
+  std::unique_ptr<Presenter> presenter;
+  ~SdlSession() {
+    if (WindowLost()) {
+      // SDL's teardown would make requests about the window that is gone after putting Xlib's
+      // fatal error handler back; the program ends now, and the connection with it.
+      (void)presenter.release();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return;
+    }
+    presenter.reset();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+// The cheapest way to the screen that keeps the picture: the GPU where there may be one, the
+// CPU straight into the window where OpenGL would only be the CPU again, with all the GL
+// pipeline's work on top (over a core under Xvfb instead of an eighth of one). The viewer's
+// SDL_RENDER_DRIVER asks for a renderer and gets it.
+bool ChoosePresenter(SdlSession& sdl) {
+  const bool rendererAsked = std::getenv("SDL_RENDER_DRIVER") != nullptr;
+  if (rendererAsked || MayRenderOnGpu(sdl.window)) {
+    // Vsync is asked for; a renderer without it still works (frames then come as they are made).
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+    if (sdl.renderer && (rendererAsked || !RendersInSoftware(sdl.renderer))) {
+      sdl.presenter = std::make_unique<FramePresenter>(sdl.renderer);
+      return true;
+    }
+    if (sdl.renderer) SDL_DestroyRenderer(sdl.renderer);
+    sdl.renderer = nullptr;
+  }
+  if ((sdl.presenter = SurfacePresenter::Create(sdl.window))) return true;
+  // No surface of its own (a video driver that draws only through a renderer): any renderer.
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  if (!sdl.renderer) return false;
+  sdl.presenter = std::make_unique<FramePresenter>(sdl.renderer);
+  return true;
+}
+
+class WindowLoop {
+ public:
+  WindowLoop(SdlSession& sdl, InputLink& input, FrameMailbox& frames, std::filesystem::path shotDir,
+             Uint32 showEndedEvent, int windowWidth, int windowHeight, LiveRecorder& recorder, SoundKit& kit)
+      : sdl_(sdl), input_(input), frames_(frames), presenter_(*sdl.presenter), keys_(input),
+        recorder_(recorder), kit_(kit),
+        shotDir_(std::move(shotDir)), showEndedEvent_(showEndedEvent),
+        windowedWidth_(windowWidth), windowedHeight_(windowHeight) {}
+
+  // Runs until the window closes (the show still running: returns true) or the show has
+  // ended and the viewer dismisses its last screen.
+  bool Run(const std::atomic<bool>& showEnded, const std::atomic<int>& showExitCode);
+
+ private:
+  void Handle(const SDL_Event& e);
+  void HandleKeyDown(const SDL_KeyboardEvent& k);
+  void ToggleFullScreen();
+  void Screenshot();
+  void ToggleMute();
+
+  SdlSession& sdl_;
+  [[maybe_unused]] InputLink& input_;
+  FrameMailbox& frames_;
+  Presenter& presenter_;
+  SdlKeyTranslator keys_;
+  LiveRecorder& recorder_;
+  SoundKit& kit_;
+  bool muted_ = false;
+  std::filesystem::path shotDir_;
+  Uint32 showEndedEvent_;
+  int windowedWidth_, windowedHeight_;
+  int windowedX_ = SDL_WINDOWPOS_CENTERED, windowedY_ = SDL_WINDOWPOS_CENTERED;
+  bool closed_ = false;
+  bool ended_ = false;
+  bool dismissed_ = false;
+  bool dirty_ = true;
+  Frame incoming_;
+};
+
+bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>& showExitCode) {
+  while (!closed_ && !dismissed_) {
+    SDL_Event e;
+    // Frames arrive as events too, so this sleeps until there is something to do.
+    if (SDL_WaitEventTimeout(&e, 100)) {
+      Handle(e);
+      while (SDL_PollEvent(&e)) Handle(e);
+    }
+    if (WindowLost()) {  // destroyed from outside: as good as closed, and nothing to draw on
+      closed_ = true;
+      break;
+    }
+    if (!ended_ && showEnded.load()) {
+      ended_ = true;
+      const std::string title = "xmas93 (ended with exit code " + std::to_string(showExitCode.load()) +
+                                "; press a key or close the window)";
+      SDL_SetWindowTitle(sdl_.window, title.c_str());
+    }
+    // A repeat of the picture on show is not presented again: a still screen costs nothing.
+    if (frames_.TakeNewest(incoming_) && (!presenter_.hasFrame() || !SameImage(incoming_, presenter_.frame()))) {
+      presenter_.Show(incoming_);
+      dirty_ = true;
+    }
+    if (dirty_) {
+      presenter_.Draw();
+      presenter_.Present();
+      dirty_ = false;
+    }
+  }
+  return closed_ && !ended_;
+}
+
+void WindowLoop::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(e.key);
+      break;
+    case SDL_KEYUP:
+      if (!ended_) keys_.KeyUp(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      if (!ended_) keys_.TextInput(e.text.text, static_cast<std::uint16_t>(SDL_GetModState()));
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keys_.FocusLost();
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          presenter_.WindowChanged();  // what the window showed may be gone: all of it again
+          break;
+        default:
+          break;
+      }
+      dirty_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      presenter_.Recreate();
+      dirty_ = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      dirty_ = true;
+      break;
+    default:
+      if (e.type == showEndedEvent_) dirty_ = true;
+      break;
+  }
+}
+
+void WindowLoop::HandleKeyDown(const SDL_KeyboardEvent& k) {
+  const SDL_Scancode sc = k.keysym.scancode;
+  const bool alt = (k.keysym.mod & KMOD_ALT) != 0, ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+  // The front end's own keys never reach the machine.
+  if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+    if (!k.repeat) ToggleFullScreen();
+    return;
+  }
+  if (sc == SDL_SCANCODE_PRINTSCREEN || (ctrl && sc == SDL_SCANCODE_F5)) {
+    if (!k.repeat) Screenshot();
+    return;
+  }
+  if (ctrl && (sc == SDL_SCANCODE_F7 || sc == SDL_SCANCODE_F8)) {
+    if (!k.repeat) sc == SDL_SCANCODE_F7 ? recorder_.Toggle() : ToggleMute();
+    return;
+  }
+  if (ended_) {
+    const bool modifier = k.keysym.sym == SDLK_LCTRL || k.keysym.sym == SDLK_RCTRL || k.keysym.sym == SDLK_LSHIFT ||
+                          k.keysym.sym == SDLK_RSHIFT || k.keysym.sym == SDLK_LALT || k.keysym.sym == SDLK_RALT;
+    if (!k.repeat && !modifier) dismissed_ = true;
+    return;
+  }
+  keys_.KeyDown(k);
+}
+
+void WindowLoop::ToggleFullScreen() {
+  if (SDL_GetWindowFlags(sdl_.window) & SDL_WINDOW_FULLSCREEN) {
+    SDL_SetWindowFullscreen(sdl_.window, 0);
+    SDL_SetWindowSize(sdl_.window, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(sdl_.window, windowedX_, windowedY_);
+  } else {
+    SDL_GetWindowSize(sdl_.window, &windowedWidth_, &windowedHeight_);
+    SDL_GetWindowPosition(sdl_.window, &windowedX_, &windowedY_);
+    SDL_SetWindowFullscreen(sdl_.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    CoverDisplayWithoutWindowManager(sdl_.window);
+  }
+  presenter_.WindowChanged();
+  dirty_ = true;
+}
+
+void WindowLoop::ToggleMute() {
+  muted_ = !muted_;
+  kit_.SetMuted(muted_);
+  std::printf("xmas93: sound %s\n", muted_ ? "muted" : "on");
+  std::fflush(stdout);
+}
+
+void WindowLoop::Screenshot() {
+  if (!presenter_.hasFrame()) {
+    std::fprintf(stderr, "xmas93: no picture to save yet\n");
+    return;
+  }
+  if (const auto name = SaveNumberedScreenshot(presenter_.frame(), shotDir_)) {
+    std::printf("xmas93: screenshot %s\n", name->c_str());
+    std::fflush(stdout);
+  } else {
+    std::fprintf(stderr, "xmas93: cannot write a screenshot into %s\n", shotDir_.c_str());
+  }
+}
+
+}  // namespace
+
+int RunWindow(const Options& options, const std::function<void()>& show) {
+  std::error_code ec;
+  const std::filesystem::path startDir = std::filesystem::current_path(ec);
+
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  if (!InitVideo()) return kExitNoDisplay;
+  SdlSession sdl;
+  const int width = options.scale > 0 ? options.scale * kScaleUnitWidth : kDefaultWidth;
+  const int height = options.scale > 0 ? options.scale * kScaleUnitHeight : kDefaultHeight;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  sdl.window = SDL_CreateWindow("xmas93", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!sdl.window) return NoDisplay("window");
+  if (options.fullscreen) CoverDisplayWithoutWindowManager(sdl.window);
+  if (!ChoosePresenter(sdl)) return NoDisplay("renderer");
+  WatchForWindowLoss(sdl.window);
+  SDL_StartTextInput();
+
+  const Uint32 firstEvent = SDL_RegisterEvents(2);
+  const Uint32 frameEvent = firstEvent, showEndedEvent = firstEvent + 1;
+  auto pushEvent = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  };
+
+  // Outlives the host and the audio output, which hand it frames and sound.
+  LiveRecorder recorder(startDir);
+  InputLink input;
+  FrameMailbox frames([&] { pushEvent(frameEvent); });
+  WindowHost host(input, frames);
+  host.SetRecorder(&recorder);
+  MachineConfig config = options.machine;
+  if (!options.timeOfDayGiven) config.timeOfDaySeconds = HostTimeOfDaySeconds();
+  Machine machine(std::move(config), host);
+  if (options.tracePath && !machine.trace().OpenFile(*options.tracePath)) {
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    return kExitCannotWrite;
+  }
+  MachineInstallation installed(machine);
+  AudioOutput audio(machine.kit(), [&recorder](const std::int16_t* stereo, std::size_t n) { recorder.OfferAudio(stereo, n); });
+
+  std::atomic<bool> showEnded{false};
+  std::atomic<int> exitCode{0};
+  std::thread showThread([&] {
+    int code = 0;
+    try {
+      show();
+    } catch (const ProgramExit& exit) {
+      code = exit.code;
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
+      code = kExitInternal;
+    }
+    machine.ScanOutLastFrame();  // its last lines often come after the last retrace
+    exitCode.store(code);
+    showEnded.store(true);
+    pushEvent(showEndedEvent);
+  });
+
+  WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height, recorder, machine.kit());
+  if (loop.Run(showEnded, exitCode)) {
+    input.RequestQuit();  // closed mid-show: end it like a break
+    if (!WaitUntil(showEnded, kShowEndGrace)) {
+      // The show's thread is stuck in the host (a write to a pipe nobody reads, say) and will
+      // not see the request: end without it. Whatever that thread owns (the trace, the kit)
+      // may be mid-call and is left alone, so no destructor or stdio flush may run either.
+      audio.Close();
+      recorder.Stop();
+      recorder.WaitUntilFinished();
+      std::_Exit(kExitClosed);
+    }
+  }
+  showThread.join();
+
+  audio.Close();
+  recorder.Stop();  // a recording still running ends with the window
+  recorder.WaitUntilFinished();
+  machine.kit().Stop();
+  machine.console().FlushMirrorIfPending();
+  int code = exitCode.load();
+  if (!machine.trace().Close()) {  // a full disk: the trace is not whole, as headless says too
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    if (code == 0) code = kExitCannotWrite;
+  }
+  return code;
+}
+
+}  // namespace target

@@ -1,0 +1,135 @@
+#include "target/runner/script.h"
+
+#include <cstdlib>
+#include <sstream>
+
+namespace target {
+namespace {
+
+std::string Trim(std::string s) {
+  const auto b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return {};
+  const auto e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::optional<std::string> Unescape(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (++i == text.size()) return std::nullopt;
+    switch (text[i]) {
+      case 'n': out += '\r'; break;
+      case 'e': out += '\x1b'; break;
+      case '\\': out += '\\'; break;
+      default: return std::nullopt;
+    }
+  }
+  return out;
+}
+
+// A piece of the script quoted in an error message. The message goes to a terminal: a control
+// byte of the script (an escape sequence in a key name) must show as what it is, not act.
+std::string Quoted(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "'";
+  auto escape = [&](unsigned char c) {
+    out += "\\x";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7F) escape(c);
+      else out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    // UTF-8 passes whole; a stray byte, or a C1 control character (U+0080..U+009F), is escaped.
+    const std::size_t length = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    bool whole = length != 0 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k) whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (whole && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) whole = false;
+    if (!whole) {
+      escape(c);
+      ++i;
+      continue;
+    }
+    out.append(text.substr(i, length));
+    i += length;
+  }
+  out += "'";
+  return out;
+}
+
+}  // namespace
+
+std::optional<Script> ParseScript(std::string_view text, std::string& error) {
+  Script script;
+  std::istringstream in{std::string(text)};
+  std::string raw;
+  int lineNumber = 0;
+  Nanoseconds last = 0;
+  auto fail = [&](const std::string& why) {
+    error = "line " + std::to_string(lineNumber) + ": " + why;
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNumber;
+    std::string line = raw;
+    // A '#' starts a comment, except inside the text of a type action.
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    std::istringstream words(trimmed);
+    std::string secondsText, action;
+    words >> secondsText >> action;
+    char* end = nullptr;
+    const double seconds = std::strtod(secondsText.c_str(), &end);
+    if (secondsText.empty() || *end != '\0' || !(seconds >= 0) || seconds > 1e6)
+      return fail(Quoted(secondsText) + " is not a time in seconds");
+    const Nanoseconds when = static_cast<Nanoseconds>(seconds * 1e9 + 0.5);
+    if (when < last) return fail("times must not go backwards");
+    last = when;
+    std::string rest;
+    std::getline(words, rest);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    if (action != "type") {
+      const auto hash = rest.find('#');
+      if (hash != std::string::npos) rest = rest.substr(0, hash);
+      rest = Trim(rest);
+    }
+    if (action == "type") {
+      const auto unescaped = Unescape(rest);
+      if (!unescaped || unescaped->empty()) return fail("type needs a text (escapes: \\n \\e \\\\)");
+      for (const char ch : *unescaped)
+        if (!KeyForCharacter(ch)) return fail("cannot type the character " + Quoted(std::string_view(&ch, 1)));
+      script.input.AddTyping(when, *unescaped);  // presses and releases 30 ms apart
+    } else if (action == "press" || action == "release" || action == "tap") {
+      const auto key = KeyForName(rest);
+      if (!key) return fail("unknown key " + Quoted(rest));
+      if (action == "press") {
+        script.input.Add({when, InputEvent::Kind::kPress, *key});
+      } else if (action == "release") {
+        script.input.Add({when, InputEvent::Kind::kRelease, *key});
+      } else {
+        script.input.AddTap(when, *key);
+      }
+    } else if (action == "break" || action == "quit") {
+      if (!rest.empty()) return fail(action + " takes no argument");
+      script.input.Add({when, action == "break" ? InputEvent::Kind::kBreak : InputEvent::Kind::kQuit, {}});
+    } else if (action == "shot") {
+      if (rest.empty()) return fail("shot needs a file name");
+      script.shots.push_back({when, rest});
+    } else {
+      return fail("unknown action " + Quoted(action));
+    }
+  }
+  // Typing and taps may overlap later lines: the schedule keeps its events in time order.
+  return script;
+}
+
+}  // namespace target
