@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "target/audio/host_audio.h"
+#include "target/audio/sound_devices.h"
 
 namespace target::audio {
 namespace {
@@ -27,30 +28,28 @@ int SoundBlasterRate(std::uint16_t typedHz) {
 
 std::optional<DeviceProfile> ProfileFor(std::uint16_t device, std::uint16_t typedHz, bool clean,
                                         bool linearInterpolation) {
-  const bool known = device == kPcSpeaker || (device >= kDacLpt1 && device <= kDacLpt3) ||
-                     device == kDacOn1And2Stereo || device == kDacOn1And2Mono ||
-                     device == kSoundBlaster || device == kStereoOn1 ||
-                     (device >= kSoundSourceLpt1 && device <= kSoundSourceLpt3);
-  if (!known) return std::nullopt;
+  const SoundDevice* known = FindSoundDevice(device);
+  if (!known || known->sound == SoundRule::kSilent) return std::nullopt;
   if (clean) return DeviceProfile{kHostAudioRate, true, SampleFormat::kSigned16Bit, false, true};
 
   const int typed = ClampMixingRate(typedHz);
-  switch (device) {
-    case kPcSpeaker:
+  switch (known->sound) {
+    case SoundRule::kSpeaker:
       return DeviceProfile{typed, false, SampleFormat::kSpeaker6Bit, true, linearInterpolation};
-    case kDacOn1And2Stereo:
-    case kStereoOn1:
+    case SoundRule::kStereo8:
       return DeviceProfile{typed, true, SampleFormat::kUnsigned8Bit, false, linearInterpolation};
-    case kSoundBlaster:
+    case SoundRule::kSoundBlaster:
       return DeviceProfile{SoundBlasterRate(typedHz), false, SampleFormat::kUnsigned8Bit, false,
                            linearInterpolation};
-    default:
+    case SoundRule::kSoundSource:
+      return DeviceProfile{kSoundSourceRateHz, false, SampleFormat::kUnsigned8Bit, false,
+                           linearInterpolation};
+    case SoundRule::kMono8:
+      return DeviceProfile{typed, false, SampleFormat::kUnsigned8Bit, false, linearInterpolation};
+    case SoundRule::kSilent:
       break;
   }
-  if (device >= kSoundSourceLpt1)
-    return DeviceProfile{kSoundSourceRateHz, false, SampleFormat::kUnsigned8Bit, false,
-                         linearInterpolation};
-  return DeviceProfile{typed, false, SampleFormat::kUnsigned8Bit, false, linearInterpolation};
+  return std::nullopt;
 }
 
 }  // namespace target::audio

@@ -8,16 +8,10 @@
 
 namespace target::audio {
 
-// The menu's device codes (the row index MusicSelectDevice returns).
+// A few device codes by name (the whole list, with keys and menu lines, is sound_devices.h).
 inline constexpr std::uint16_t kPcSpeaker = 0;
-inline constexpr std::uint16_t kDacLpt1 = 1;  // 2 and 3 for LPT2 and LPT3
-inline constexpr std::uint16_t kDacLpt3 = 3;
-inline constexpr std::uint16_t kDacOn1And2Stereo = 4;
-inline constexpr std::uint16_t kDacOn1And2Mono = 5;
+inline constexpr std::uint16_t kDacLpt1 = 1;
 inline constexpr std::uint16_t kSoundBlaster = 7;
-inline constexpr std::uint16_t kStereoOn1 = 10;
-inline constexpr std::uint16_t kSoundSourceLpt1 = 11;  // 12 and 13 for LPT2 and LPT3
-inline constexpr std::uint16_t kSoundSourceLpt3 = 13;
 
 // The typed MixingSpeed is clamped into this range; 0 and 65535 are legal to type.
 inline constexpr int kMinMixingRateHz = 4'000;
@@ -46,8 +40,8 @@ int ClampMixingRate(std::uint16_t typedHz);
 // 1,000,000 / (256 - TC). TC is kept low enough that the result stays within the card's limit.
 int SoundBlasterRate(std::uint16_t typedHz);
 
-// The profile of a menu device, or nothing for a code that names no device (those play
-// silently). `clean` replaces every device by 16-bit stereo at the host rate, interpolated.
+// The profile of a device of the table (sound_devices.h), or nothing for "Silence!" and for a
+// code that names no device (those play silently). `clean` replaces every device by 16-bit stereo at the host rate, interpolated.
 std::optional<DeviceProfile> ProfileFor(std::uint16_t device, std::uint16_t typedHz, bool clean,
                                         bool linearInterpolation);
 

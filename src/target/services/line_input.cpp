@@ -1,24 +1,15 @@
 #include "target/services/line_input.h"
 
 #include "target/machine/machine.h"
+#include "target/services/bios.h"
 
 namespace target {
 namespace {
 
-void Echo(Machine& m, std::string_view text) {
-  for (const char ch : text) {
-    m.AdvanceCpu(kConsoleCharNs);
-    m.console().Put(ch);
-  }
-}
+void Echo(Machine& m, std::string_view text) { BiosTeletype(m, text); }
 
 std::uint8_t NextKey(Machine& m) {
-  for (;;) {
-    if (m.keyboard().breakRequested()) m.EndWithBreak();
-    if (m.keyboard().keyWaiting()) break;
-    m.host().WaitForInput(m);
-  }
-  m.AdvanceCpu(kKeyboardBiosNs);
+  BiosWaitForKey(m);
   return m.keyboard().TakeKeystroke().character;
 }
 

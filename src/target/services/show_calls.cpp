@@ -5,6 +5,7 @@
 #include <string>
 
 #include "display/display.h"
+#include "target/services/bios.h"
 #include "target/services/line_input.h"
 #include "target/machine/machine.h"
 
@@ -15,16 +16,8 @@ namespace {
 
 std::string Num(unsigned v) { return std::to_string(v); }
 
-void CheckBreak(Machine& m) {
-  if (m.keyboard().breakRequested()) m.EndWithBreak();
-}
-
-void ConsoleOut(Machine& m, std::string_view text) {
-  for (const char ch : text) {
-    m.AdvanceCpu(target::kConsoleCharNs);
-    m.console().Put(ch);
-  }
-}
+void CheckBreak(Machine& m) { target::BiosCheckBreak(m); }
+void ConsoleOut(Machine& m, std::string_view text) { target::BiosTeletype(m, text); }
 
 }  // namespace
 
@@ -98,12 +91,7 @@ bool KeyWaiting() {
 
 std::uint8_t TakeKey() {
   Machine& m = CurrentMachine();
-  CheckBreak(m);
-  while (!m.keyboard().keyWaiting()) {
-    m.host().WaitForInput(m);
-    CheckBreak(m);
-  }
-  m.AdvanceCpu(target::kKeyboardBiosNs);
+  target::BiosWaitForKey(m);
   const std::uint8_t ch = m.keyboard().TakeCharacter();
   if (m.trace().enabled()) m.TraceCall("TakeKey -> " + Num(ch));
   return ch;
