@@ -69,7 +69,7 @@ bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(WEB_NATIVE)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-wn  # build-wn: the page's native tree of old
 
 # make install [PREFIX=/usr/local] [DESTDIR=stage]: the program, its data set, the man page,
 # the desktop entry and the icon, through cmake --install.
@@ -80,10 +80,10 @@ install: deps $(BUILD)/build.ninja
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # ---- The web page: make web -> $(WEB_BUILD)/xmas93.html, one self-contained file ----------
-# A native build of its own makes the text font and the data set that the page embeds (and
-# the native program its tests compare with); emscripten then builds the page.
+# The same CMake description, configured with emcmake. Its native tools (fontconv, makedata and
+# the data set they make) are the native build's, $(BUILD), as is the program its tests
+# compare with.
 WEB_BUILD  ?= build-web
-WEB_NATIVE ?= build-wn
 WEB_PACKAGES := emscripten node-acorn nodejs chromium
 # Debian's emscripten finds its optimizer's acorn only among Debian's node modules.
 WEB_NODE_PATH := /usr/share/nodejs
@@ -95,14 +95,12 @@ web-deps:
 	@scripts/install-packages $(PACKAGES) $(WEB_PACKAGES)
 	@command -v npm >/dev/null || scripts/install-packages npm
 
-$(WEB_NATIVE)/build.ninja:
-	cmake -S . -B $(WEB_NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXMAS93_TESTS=OFF -DXMAS93_BENCH=OFF
-
-# The native part first: the page's build embeds what it makes.
-web: web-deps $(WEB_NATIVE)/build.ninja
-	cmake --build $(WEB_NATIVE) -j $(JOBS) --target xmas93 dataset
-	@[ -f $(WEB_BUILD)/build.ninja ] || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S web -B $(WEB_BUILD) -G Ninja \
-	  -DCMAKE_BUILD_TYPE=Release -DXMAS93_NATIVE_BUILD=$(abspath $(WEB_NATIVE))
+# A page build configured from web/ (as it once was) is made again from the top.
+web: web-deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target xmas93 dataset
+	@grep -qx 'CMAKE_HOME_DIRECTORY:INTERNAL=$(CURDIR)' $(WEB_BUILD)/CMakeCache.txt 2>/dev/null || rm -rf $(WEB_BUILD)
+	@[ -f $(WEB_BUILD)/build.ninja ] || NODE_PATH=$(WEB_NODE_PATH) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=Release -DXMAS93_NATIVE_BUILD=$(abspath $(BUILD))
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS)
 	@echo "The page: $(WEB_BUILD)/xmas93.html"
 
@@ -110,5 +108,5 @@ web: web-deps $(WEB_NATIVE)/build.ninja
 # system's Chromium headless.
 web-test: web
 	cd tests/web && npm ci --no-audit --no-fund
-	cd tests/web && XMAS93_PAGE=$(abspath $(WEB_BUILD))/xmas93.html XMAS93_NATIVE_BUILD=$(abspath $(WEB_NATIVE)) \
+	cd tests/web && XMAS93_PAGE=$(abspath $(WEB_BUILD))/xmas93.html XMAS93_NATIVE_BUILD=$(abspath $(BUILD)) \
 	  node --test --test-concurrency=1 page.test.js

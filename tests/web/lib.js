@@ -12,7 +12,7 @@ const puppeteer = require('puppeteer-core');
 
 const ROOT = path.resolve(__dirname, '..', '..');
 const PAGE = path.resolve(process.env.XMAS93_PAGE || path.join(ROOT, 'build-web', 'xmas93.html'));
-const NATIVE_BUILD = path.resolve(process.env.XMAS93_NATIVE_BUILD || path.join(ROOT, 'build-wn'));
+const NATIVE_BUILD = path.resolve(process.env.XMAS93_NATIVE_BUILD || path.join(ROOT, 'build'));
 const NATIVE = path.join(NATIVE_BUILD, 'xmas93');
 const DATA = path.join(NATIVE_BUILD, 'data');
 const SHOW_SCRIPT = path.join(ROOT, 'examples', 'show.txt');
