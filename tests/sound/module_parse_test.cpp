@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ TEST(ModuleParse, AcceptsEveryFourChannelTag) {
     const auto module = Module::Parse(bytes, &why);
     ASSERT_TRUE(module) << why;
     EXPECT_EQ(module->sampleCount(), 31);
+    EXPECT_EQ(module->channelCount(), 4);
     EXPECT_EQ(module->songLength(), 3);
     EXPECT_EQ(module->patternCount(), 3);
     EXPECT_EQ(module->order(1), 2);
@@ -72,6 +74,7 @@ TEST(ModuleParse, ReadsFifteenSampleModulesWithByteLoopStarts) {
   const auto module = Module::Parse(bytes, &why);
   ASSERT_TRUE(module) << why;
   EXPECT_EQ(module->sampleCount(), 15);
+  EXPECT_EQ(module->channelCount(), 4);
   // Its loop starts 8 bytes in, and these trackers played a looped sample from there only: the
   // sample begins at its loop and is as long as the loop.
   EXPECT_EQ(module->sample(3).offset, 40u + 8u);
@@ -86,14 +89,13 @@ TEST(ModuleParse, ReadsFifteenSampleModulesWithByteLoopStarts) {
   EXPECT_FALSE(Module::Parse(tuned));
 }
 
-TEST(ModuleParse, RejectsWhatIsNotAFourChannelModule) {
+TEST(ModuleParse, RejectsWhatIsNoModule) {
   const auto good = TwoSampleModule().Bytes();
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
   };
   std::vector<Case> cases;
-  cases.push_back({"eight channels", TwoSampleModule().Bytes("8CHN")});
   cases.push_back({"header cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + 1000)});
   const std::string text = "This is a text file named like the module, not a module at all.\r\n";
   std::vector<std::uint8_t> textFile;
@@ -111,13 +113,105 @@ TEST(ModuleParse, RejectsWhatIsNotAFourChannelModule) {
   }
 }
 
-TEST(ModuleParse, RefusesOtherChannelCountsNamingThem) {
+// A cell that tells where it sits: period from pattern and row, sample and param from the channel.
+std::array<std::uint8_t, 4> MarkerCell(int pattern, int row, int channel) {
+  const int period = pattern * 64 + row + 1;
+  const int sample = channel % 31 + 1;
+  return {static_cast<std::uint8_t>((sample & 0xF0) | period >> 8), static_cast<std::uint8_t>(period),
+          static_cast<std::uint8_t>((sample & 0x0F) << 4 | 0xC), static_cast<std::uint8_t>(channel)};
+}
+
+// TwoSampleModule's header and samples under `tag`, with `patterns` patterns of `channels`
+// marker cells between them, stored as `halves` says (Startrekker's two 4-channel halves).
+std::vector<std::uint8_t> MultiChannelModule(const std::string& tag, int channels, int patterns,
+                                             bool halves = false) {
+  const auto classic = TwoSampleModule().Bytes(tag);
+  constexpr std::size_t kSampleBytes = 32 + 100;
+  std::vector<std::uint8_t> bytes(classic.begin(), classic.begin() + 1084);
+  for (int p = 0; p < patterns; ++p) {
+    if (halves) {
+      for (int half = 0; half < 2; ++half)
+        for (int row = 0; row < 64; ++row)
+          for (int c = 0; c < 4; ++c) {
+            const auto cell = MarkerCell(p, row, 4 * half + c);
+            bytes.insert(bytes.end(), cell.begin(), cell.end());
+          }
+      continue;
+    }
+    for (int row = 0; row < 64; ++row)
+      for (int c = 0; c < channels; ++c) {
+        const auto cell = MarkerCell(p, row, c);
+        bytes.insert(bytes.end(), cell.begin(), cell.end());
+      }
+  }
+  bytes.insert(bytes.end(), classic.end() - kSampleBytes, classic.end());
+  return bytes;
+}
+
+TEST(ModuleParse, ReadsEveryChannelCountTheTagsName) {
+  const struct {
+    const char* tag;
+    int channels;
+  } cases[] = {{"2CHN", 2},  {"6CHN", 6},  {"8CHN", 8},  {"9CHN", 9},  {"10CH", 10}, {"16CH", 16},
+               {"32CH", 32}, {"12CN", 12}, {"32CN", 32}, {"CD61", 6},  {"CD81", 8},  {"OKTA", 8},
+               {"OCTA", 8},  {"TDZ2", 2},  {"TDZ3", 3},  {"FA06", 6},  {"FA08", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tag);
+    // Orders 0, 2, 1 name three patterns.
+    const auto bytes = MultiChannelModule(c.tag, c.channels, 3);
+    std::string why;
+    const auto module = Module::Parse(bytes, &why);
+    ASSERT_TRUE(module) << why;
+    EXPECT_EQ(module->channelCount(), c.channels);
+    EXPECT_EQ(module->patternCount(), 3);
+    EXPECT_EQ(module->bytesMissing(), 0u);
+    EXPECT_EQ(module->memoryBytes(), 3u * 64u * 4u * static_cast<unsigned>(c.channels) + 32u + 100u);
+    for (int p = 0; p < 3; ++p)
+      for (int row : {0, 1, 63})
+        for (int ch = 0; ch < c.channels; ++ch) {
+          const auto note = module->note(p, row, ch);
+          const auto cell = MarkerCell(p, row, ch);
+          ASSERT_EQ(note.period, (cell[0] & 0x0F) << 8 | cell[1]) << p << " " << row << " " << ch;
+          ASSERT_EQ(note.sample, ch % 31 + 1);
+          ASSERT_EQ(note.param, ch);
+        }
+    // The samples are found after all the patterns.
+    EXPECT_EQ(module->sampleData()[32 + 7], sound_test::OneShotRamp(50).data[7]);
+  }
+}
+
+TEST(ModuleParse, ReadsStartrekkersEightChannelHalves) {
+  for (const char* tag : {"FLT8", "EXO8"}) {
+    SCOPED_TRACE(tag);
+    auto bytes = MultiChannelModule(tag, 8, 3, true);
+    // The order list counts 4-channel halves: 0, 4, 2 are patterns 0, 2 and 1.
+    bytes[952 + 1] = 4;
+    bytes[952 + 2] = 2;
+    std::string why;
+    const auto module = Module::Parse(bytes, &why);
+    ASSERT_TRUE(module) << why;
+    EXPECT_EQ(module->channelCount(), 8);
+    EXPECT_EQ(module->patternCount(), 3);
+    EXPECT_EQ(module->order(1), 2);
+    EXPECT_EQ(module->order(2), 1);
+    EXPECT_EQ(module->bytesMissing(), 0u);
+    for (int p = 0; p < 3; ++p)
+      for (int row = 0; row < 64; ++row)
+        for (int ch = 0; ch < 8; ++ch) {
+          const auto note = module->note(p, row, ch);
+          ASSERT_EQ(note.period, p * 64 + row + 1) << p << " " << row << " " << ch;
+          ASSERT_EQ(note.param, ch) << p << " " << row << " " << ch;
+        }
+    EXPECT_EQ(module->sampleData()[32 + 7], sound_test::OneShotRamp(50).data[7]);
+  }
+}
+
+TEST(ModuleParse, RefusesChannelCountsOutsideTwoToThirtyTwoNamingThem) {
   const struct {
     const char* tag;
     const char* says;
-  } cases[] = {{"6CHN", "6-channel"},  {"8CHN", "8-channel"}, {"2CHN", "2-channel"}, {"16CH", "16-channel"},
-               {"32CN", "32-channel"}, {"FLT8", "8-channel"}, {"CD81", "8-channel"}, {"CD61", "6-channel"},
-               {"OKTA", "8-channel"},  {"TDZ3", "3-channel"}};
+  } cases[] = {{"1CHN", "1-channel"}, {"0CHN", "0-channel"}, {"TDZ1", "1-channel"},
+               {"33CH", "33-channel"}, {"99CN", "99-channel"}, {"00CH", "0-channel"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
     std::string why;

@@ -247,6 +247,9 @@ int Run(int argc, char** argv) {
   if (!bytes) return Fail(kExitNoInput, "cannot read " + in + ": " + whyNot);
   const auto module = target::sound::Module::Parse(*bytes, &whyNot);
   if (!module) return Fail(kExitBadModule, in + " is not a module this replayer plays: " + whyNot);
+  if (module->channelCount() != target::sound::kChannels)
+    return Fail(kExitBadModule, in + " is not a module this replayer plays: a " +
+                                    std::to_string(module->channelCount()) + "-channel module: only 4 channels play");
 
   modrender::Renderer renderer(*module, settings);
   const auto frameBytes = 2 * static_cast<std::uint64_t>(renderer.channels());

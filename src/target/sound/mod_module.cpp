@@ -20,6 +20,21 @@ enum class Finetune {
   kHalfSteps,  // counted upwards in half steps of the usual scale, meaning flatter
 };
 
+// How a tracker laid out a pattern's cells in the file.
+enum class PatternLayout {
+  kRows,  // row by row, each row's cells from the first channel to the last
+  // Startrekker's 8 channels: each pattern stored as two 4-channel ones, channels 1-4 then 5-8,
+  // and the order list counting those halves (so it holds even numbers only).
+  kFourChannelHalves,
+};
+
+// What a tag tells of the module.
+struct Format {
+  int channels;
+  Finetune finetune = Finetune::kNibble;
+  PatternLayout layout = PatternLayout::kRows;
+};
+
 struct FourChannelTag {
   std::string_view tag;
   Finetune finetune;
@@ -43,17 +58,24 @@ constexpr std::array<FourChannelTag, 10> kFourChannelTags = {{
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-// The channel count a tag of some other tracker names ("6CHN", "8CHN", "16CH", "FLT8", "CD81",
-// "OKTA", ...), so that such a module is refused for what it is rather than taken for a
-// 15-sample module that does not look like one; 0 for anything else.
-int OtherChannelCount(std::string_view tag) {
-  if (Digit(tag[0]) && tag.substr(1) == "CHN") return tag[0] - '0';
+// The module a tag at offset 1080 names, or nullopt where the four bytes are no tag (and the
+// file may be a 15-sample module). The channel count is what the tag says, which may lie
+// outside what plays ("1CHN", "99CH"): the caller refuses those, naming them.
+std::optional<Format> FormatOfTag(std::string_view tag) {
+  const auto known = std::find_if(kFourChannelTags.begin(), kFourChannelTags.end(),
+                                  [&](const FourChannelTag& t) { return t.tag == tag; });
+  if (known != kFourChannelTags.end()) return Format{kChannels, known->finetune};
+  // The PC trackers: "6CHN", "8CHN" (one digit), "10CH".."32CH" and "xxCN" (two).
+  if (Digit(tag[0]) && tag.substr(1) == "CHN") return Format{tag[0] - '0'};
   if (Digit(tag[0]) && Digit(tag[1]) && (tag.substr(2) == "CH" || tag.substr(2) == "CN"))
-    return (tag[0] - '0') * 10 + (tag[1] - '0');
-  if ((tag.substr(0, 3) == "TDZ" || tag.substr(0, 3) == "FA0") && Digit(tag[3])) return tag[3] - '0';
-  if (tag == "FLT8" || tag == "EXO8" || tag == "CD81" || tag == "OKTA" || tag == "OCTA") return 8;
-  if (tag == "CD61") return 6;
-  return 0;
+    return Format{(tag[0] - '0') * 10 + (tag[1] - '0')};
+  // TakeTracker's "TDZ1".."TDZ3", Digital Tracker's "FA04".."FA08".
+  if ((tag.substr(0, 3) == "TDZ" || tag.substr(0, 3) == "FA0") && Digit(tag[3])) return Format{tag[3] - '0'};
+  if (tag == "FLT8" || tag == "EXO8") return Format{8, Finetune::kNibble, PatternLayout::kFourChannelHalves};
+  // Octalyser's "CD61" and "CD81", Oktalyzer-era "OKTA" and "OCTA".
+  if (tag == "CD81" || tag == "OKTA" || tag == "OCTA") return Format{8};
+  if (tag == "CD61") return Format{6};
+  return std::nullopt;
 }
 
 std::uint16_t BigEndianWord(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -130,6 +152,21 @@ void ThirtyOneSampleLoop(SampleHeader& sample) {
     sample.repeatWords /= 2;
 }
 
+// Startrekker's 8-channel patterns, each stored as two 4-channel ones (channels 1-4, then
+// 5-8), rearranged row by row as every other layout stores them.
+void JoinFourChannelHalves(std::vector<std::uint8_t>& patterns) {
+  constexpr std::size_t kHalfRow = kChannels * kCellBytes;
+  std::vector<std::uint8_t> joined(patterns.size());
+  for (std::size_t pattern = 0; pattern < patterns.size(); pattern += 2 * kPatternBytes)
+    for (std::size_t row = 0; row < kRowsPerPattern; ++row)
+      for (std::size_t half = 0; half < 2; ++half) {
+        const auto from = patterns.begin() + static_cast<std::ptrdiff_t>(pattern + half * kPatternBytes + row * kHalfRow);
+        std::copy(from, from + kHalfRow,
+                  joined.begin() + static_cast<std::ptrdiff_t>(pattern + (2 * row + half) * kHalfRow));
+      }
+  patterns = std::move(joined);
+}
+
 // Where a 15-sample song's tempo byte sets the CIA timer: 120 (and 0) are the early trackers'
 // fixed tempo, which is the default; any other byte up to kHighestTempoByte counts down from
 // 240 in steps of 122 timer counts (1 about 61 BPM, 220 about 727).
@@ -143,20 +180,20 @@ std::uint32_t TimerReloadFromTempoByte(std::uint8_t byte) {
 std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::string* whyNot) {
   Module module;
   std::size_t headerBytes = kHeaderBytes15;
-  Finetune finetune = Finetune::kNibble;
+  Format format{kChannels};
   if (bytes.size() >= kHeaderBytes31) {
     const std::string_view tag(reinterpret_cast<const char*>(bytes.data()) + kTagOffset, 4);
-    const auto known = std::find_if(kFourChannelTags.begin(), kFourChannelTags.end(),
-                                    [&](const FourChannelTag& t) { return t.tag == tag; });
-    if (known != kFourChannelTags.end()) {
+    if (const std::optional<Format> tagged = FormatOfTag(tag)) {
+      if (tagged->channels < kMinChannels || tagged->channels > kMaxChannels) {
+        Fail(whyNot, "a " + std::to_string(tagged->channels) + "-channel module (tag \"" + std::string(tag) +
+                         "\"): only 2 to 32 channels play");
+        return std::nullopt;
+      }
       headerBytes = kHeaderBytes31;
-      finetune = known->finetune;
-    } else if (const int channels = OtherChannelCount(tag); channels != 0) {
-      Fail(whyNot, "a " + std::to_string(channels) + "-channel module (tag \"" + std::string(tag) +
-                       "\"): only 4-channel modules play");
-      return std::nullopt;
+      format = *tagged;
     }
   }
+  module.channelCount_ = format.channels;
   if (headerBytes == kHeaderBytes15) {
     if (!Plausible15SampleHeader(bytes, whyNot)) return std::nullopt;
     module.sampleCount_ = 15;
@@ -170,7 +207,7 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
     sample.name = Text(bytes, at, 22);
     sample.offset = offset;
     sample.lengthWords = BigEndianWord(bytes, at + 22);
-    sample.finetune = FinetuneFrom(bytes[at + 24], finetune);
+    sample.finetune = FinetuneFrom(bytes[at + 24], format.finetune);
     sample.volume = std::min<std::uint8_t>(bytes[at + 25], 64);
     sample.repeatWords = BigEndianWord(bytes, at + 26);
     sample.replenWords = BigEndianWord(bytes, at + 28);
@@ -196,12 +233,14 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
   std::uint8_t highest = 0, highestPlayed = 0;
   for (std::size_t i = 0; i < kOrderListSize; ++i) {
     module.orders_[i] = bytes[songAt + 2 + i];
+    if (format.layout == PatternLayout::kFourChannelHalves) module.orders_[i] /= 2;
     highest = std::max(highest, module.orders_[i]);
     if (static_cast<int>(i) < module.songLength_) highestPlayed = std::max(highestPlayed, module.orders_[i]);
   }
   module.patternCount_ = highest + 1;
+  const std::size_t onePattern = kRowsPerPattern * static_cast<std::size_t>(module.channelCount_) * kCellBytes;
   if (highest != highestPlayed &&
-      bytes.size() == headerBytes + static_cast<std::size_t>(highestPlayed + 1) * kPatternBytes + offset) {
+      bytes.size() == headerBytes + static_cast<std::size_t>(highestPlayed + 1) * onePattern + offset) {
     module.patternCount_ = highestPlayed + 1;
     for (std::uint8_t& order : module.orders_)
       if (order > highestPlayed) order = 0;  // never played; kept within the patterns held
@@ -209,12 +248,13 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
 
   // A file may end anywhere after its header: what it holds plays, what it lacks is silence
   // (empty cells, zero sample bytes), as the reference player loads such files.
-  const std::size_t patternBytes = static_cast<std::size_t>(module.patternCount_) * kPatternBytes;
+  const std::size_t patternBytes = static_cast<std::size_t>(module.patternCount_) * onePattern;
   const std::size_t afterHeader = bytes.size() - headerBytes;
   const std::size_t patternsPresent = std::min(patternBytes, afterHeader);
   module.patterns_.assign(bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes),
                           bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes + patternsPresent));
   module.patterns_.resize(patternBytes, 0);
+  if (format.layout == PatternLayout::kFourChannelHalves) JoinFourChannelHalves(module.patterns_);
 
   const std::size_t sampleAt = headerBytes + patternBytes;
   const std::size_t samplesPresent =
@@ -236,9 +276,11 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
 std::size_t Module::memoryBytes() const { return patterns_.size() + declaredSampleBytes_; }
 
 Note Module::note(int pattern, int row, int channel) const {
-  const std::size_t at = (static_cast<std::size_t>(pattern) * kRowsPerPattern * kChannels +
-                          static_cast<std::size_t>(row) * kChannels + static_cast<std::size_t>(channel)) *
-                         4;
+  const auto channels = static_cast<std::size_t>(channelCount_);
+  const std::size_t at = ((static_cast<std::size_t>(pattern) * kRowsPerPattern + static_cast<std::size_t>(row)) *
+                              channels +
+                          static_cast<std::size_t>(channel)) *
+                         kCellBytes;
   const std::uint8_t* cell = patterns_.data() + at;
   Note note;
   note.period = static_cast<std::uint16_t>((cell[0] & 0x0F) << 8 | cell[1]);

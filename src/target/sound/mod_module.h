@@ -1,4 +1,4 @@
-// A parsed 4-channel MOD module: sample headers, the sample data as one block laid out the way
+// A parsed MOD module of 2 to 32 channels: sample headers, the sample data as one block laid out the way
 // the Amiga tracker loads it (each sample right after the previous one), patterns and the order
 // list. Parsing is the only place that trusts nothing; everything after it may index freely.
 //
@@ -18,11 +18,17 @@
 
 namespace target::sound {
 
+// The classic format's channel count (every 15-sample module and the "M.K." family).
 inline constexpr int kChannels = 4;
+// What tags of the multi-channel trackers may name and a module here may have.
+inline constexpr int kMinChannels = 2;
+inline constexpr int kMaxChannels = 32;
 inline constexpr int kRowsPerPattern = 64;
 inline constexpr int kMaxSamples = 31;
 inline constexpr int kOrderListSize = 128;
-inline constexpr std::size_t kPatternBytes = kRowsPerPattern * kChannels * 4;
+inline constexpr std::size_t kCellBytes = 4;
+// A pattern of the classic 4-channel format; a module's own is rows * channelCount() cells.
+inline constexpr std::size_t kPatternBytes = kRowsPerPattern * kChannels * kCellBytes;
 
 // One cell of a pattern, as the four bytes of the file hold it.
 struct Note {
@@ -45,8 +51,9 @@ struct SampleHeader {
 class Module {
  public:
   // Formats: 31-sample modules tagged for 4 channels ("M.K.", "M!K!", "M&K!", "FLT4", "4CHN",
-  // "N.T." and a few rarer tags) and 15-sample modules (no tag; detected by a plausible header).
-  // Anything else (among it modules of other channel counts) -> nullopt, reason in *whyNot.
+  // "N.T." and a few rarer tags) or for 2 to 32 ("6CHN", "8CHN", "16CH", "32CN", "FLT8",
+  // "CD81", "OKTA", "TDZ3", ...), and 15-sample modules (no tag; detected by a plausible
+  // header). Anything else -> nullopt, reason in *whyNot.
   static std::optional<Module> Parse(std::span<const std::uint8_t> bytes, std::string* whyNot = nullptr);
 
   // What loading it takes from DOS memory: every sample at its declared length plus the patterns.
@@ -55,6 +62,8 @@ class Module {
   std::size_t bytesMissing() const { return bytesMissing_; }
 
   const std::string& title() const { return title_; }
+  // 2..32; 4 for every 15-sample module and every module of the "M.K." family.
+  int channelCount() const { return channelCount_; }
   int sampleCount() const { return sampleCount_; }  // 15 or 31
   // Sample 1..31 (15-sample modules have 16..31 empty).
   const SampleHeader& sample(int number) const { return samples_[static_cast<std::size_t>(number - 1)]; }
@@ -71,10 +80,12 @@ class Module {
   std::uint32_t startTimerReload() const { return startTimerReload_; }
   std::uint8_t order(int position) const { return orders_[static_cast<std::size_t>(position)]; }
   int patternCount() const { return patternCount_; }
+  // Channel 0..channelCount()-1.
   Note note(int pattern, int row, int channel) const;
 
  private:
   std::string title_;
+  int channelCount_ = kChannels;
   int sampleCount_ = 31;
   std::array<SampleHeader, kMaxSamples> samples_{};
   std::vector<std::int8_t> sampleData_;
@@ -84,7 +95,7 @@ class Module {
   std::uint32_t startTimerReload_ = 0;
   std::array<std::uint8_t, kOrderListSize> orders_{};
   int patternCount_ = 0;
-  std::vector<std::uint8_t> patterns_;  // patternCount * kPatternBytes raw cells
+  std::vector<std::uint8_t> patterns_;  // patternCount * rows * channelCount raw cells, row by row
   std::size_t bytesMissing_ = 0;
 };
 
