@@ -27,6 +27,41 @@ ModuleWriter TwoSampleModule() {
   return writer;
 }
 
+// A cell that tells where it sits: period from pattern and row, sample and param from the channel.
+std::array<std::uint8_t, 4> MarkerCell(int pattern, int row, int channel) {
+  const int period = pattern * 64 + row + 1;
+  const int sample = channel % 31 + 1;
+  return {static_cast<std::uint8_t>((sample & 0xF0) | period >> 8), static_cast<std::uint8_t>(period),
+          static_cast<std::uint8_t>((sample & 0x0F) << 4 | 0xC), static_cast<std::uint8_t>(channel)};
+}
+
+// TwoSampleModule's header and samples under `tag`, with `patterns` patterns of `channels`
+// marker cells between them, stored as `halves` says (Startrekker's two 4-channel halves).
+std::vector<std::uint8_t> MultiChannelModule(const std::string& tag, int channels, int patterns,
+                                             bool halves = false) {
+  const auto classic = TwoSampleModule().Bytes(tag);
+  constexpr std::size_t kSampleBytes = 32 + 100;
+  std::vector<std::uint8_t> bytes(classic.begin(), classic.begin() + 1084);
+  for (int p = 0; p < patterns; ++p) {
+    if (halves) {
+      for (int half = 0; half < 2; ++half)
+        for (int row = 0; row < 64; ++row)
+          for (int c = 0; c < 4; ++c) {
+            const auto cell = MarkerCell(p, row, 4 * half + c);
+            bytes.insert(bytes.end(), cell.begin(), cell.end());
+          }
+      continue;
+    }
+    for (int row = 0; row < 64; ++row)
+      for (int c = 0; c < channels; ++c) {
+        const auto cell = MarkerCell(p, row, c);
+        bytes.insert(bytes.end(), cell.begin(), cell.end());
+      }
+  }
+  bytes.insert(bytes.end(), classic.end() - kSampleBytes, classic.end());
+  return bytes;
+}
+
 TEST(ModuleParse, AcceptsEveryFourChannelTag) {
   struct Case {
     const char* tag;
@@ -89,6 +124,110 @@ TEST(ModuleParse, ReadsFifteenSampleModulesWithByteLoopStarts) {
   EXPECT_FALSE(Module::Parse(tuned));
 }
 
+// 15-sample modules carry no tag: they are told by their numbers, whatever bytes the old editors
+// left in the names and the title.
+TEST(ModuleParse, FifteenSampleModulesAreJudgedByTheirStructure) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::OneShotRamp(10));
+  sound_test::TestSample looped = sound_test::LoopedSquare(8);
+  looped.repeatWords = 2;
+  looped.replenWords = 4;
+  writer.AddSample(looped);
+  writer.SetOrders({0, 1});
+  const auto good = writer.Bytes15();
+  constexpr std::size_t kSample2 = 20 + 30;  // its record
+  auto with = [&](std::initializer_list<std::pair<std::size_t, std::uint8_t>> pokes) {
+    auto bytes = good;
+    for (const auto& [at, value] : pokes) bytes[at] = value;
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* refusal;  // nullptr: it loads
+  } cases[] = {
+      {"as written", good, nullptr},
+      {"control and high bytes in the title", with({{0, 0x01}, {5, 0xFF}, {19, 0x8E}}), nullptr},
+      {"control and high bytes in a sample name", with({{20, 0x0D}, {21, 0x9B}, {kSample2 + 3, 0xE4}}), nullptr},
+      {"volume 65", with({{kSample2 + 25, 65}}), "sample header"},
+      {"a finetune", with({{kSample2 + 24, 3}}), "sample header"},
+      {"a sample longer than the trackers held", with({{kSample2 + 22, 0x80}, {kSample2 + 23, 0x01}}), "sample header"},
+      {"loop start past the sample", with({{kSample2 + 26, 0}, {kSample2 + 27, 34}}), "loop"},
+      {"loop longer than the sample", with({{kSample2 + 28, 0}, {kSample2 + 29, 9}}), "loop"},
+      {"song length 0", with({{470, 0}}), "song length"},
+      {"song length 129", with({{470, 129}}), "song length"},
+      {"a pattern number of 64", with({{472 + 100, 64}}), "order list"},
+      {"the order list names a pattern the file cannot hold", with({{472 + 100, 9}}), "too short"},
+      {"cut inside its patterns", std::vector<std::uint8_t>(good.begin(), good.begin() + 600 + 1500), "too short"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    const auto module = Module::Parse(c.bytes, &why);
+    if (c.refusal == nullptr) {
+      ASSERT_TRUE(module) << why;
+      EXPECT_EQ(module->sampleCount(), 15);
+      EXPECT_EQ(module->patternCount(), 2);
+      EXPECT_EQ(module->sample(2).lengthWords, 4);  // from its loop start on
+      continue;
+    }
+    EXPECT_FALSE(module);
+    EXPECT_NE(why.find(c.refusal), std::string::npos) << why;
+  }
+  // Bytes with no structure at all are no module, whatever their length.
+  std::vector<std::uint8_t> noise(8000);
+  std::uint32_t state = 12345;
+  for (auto& b : noise) b = static_cast<std::uint8_t>((state = state * 1103515245u + 12345u) >> 24);
+  EXPECT_FALSE(Module::Parse(noise));
+}
+
+// Some editors saved patterns that the order list never names; the samples follow all of them.
+TEST(ModuleParse, PatternsBeyondTheOrderListWhenTheFileHoldsThemWhole) {
+  ModuleWriter writer;
+  writer.AddSample(sound_test::OneShotRamp(50));
+  writer.SetOrders({0, 1});
+  writer.Set(1, 0, 0, Cell{428, 1});
+  writer.Set(3, 9, 2, Cell{214, 1, 0xC, 0x30});  // pattern 3: stored, never named
+  const auto fourPatterns = writer.Bytes();
+  const auto fourPatterns15 = writer.Bytes15();
+  const auto eightChannels = [] {
+    auto bytes = MultiChannelModule("8CHN", 8, 3);  // orders 0, 2, 1
+    bytes.insert(bytes.end() - 132, 2048, 0);        // a fourth, unnamed pattern
+    return bytes;
+  }();
+  auto plus = [](std::vector<std::uint8_t> bytes, std::size_t tail) {
+    bytes.resize(bytes.size() + tail, 0);
+    return bytes;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    int patterns;
+    std::size_t samplesAt;
+  } cases[] = {
+      {"31 samples, two unnamed patterns", fourPatterns, 4, 1084 + 4 * 1024},
+      {"15 samples, two unnamed patterns", fourPatterns15, 4, 600 + 4 * 1024},
+      {"8 channels, one unnamed pattern", eightChannels, 4, 1084 + 4 * 2048},
+      // A tail that is no whole pattern is something else: the samples start after the named ones.
+      {"an odd tail after the named patterns", plus(MultiChannelModule("6CHN", 6, 3), 1000), 3, 1084 + 3 * 1536},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string why;
+    const auto module = Module::Parse(c.bytes, &why);
+    ASSERT_TRUE(module) << why;
+    EXPECT_EQ(module->patternCount(), c.patterns);
+    EXPECT_EQ(module->bytesMissing(), 0u);
+    const auto first = module->sample(1);
+    ASSERT_GE(module->sampleData().size(), 20u);
+    for (std::size_t i = 0; i < 20; ++i)
+      ASSERT_EQ(module->sampleData()[first.offset + i], static_cast<std::int8_t>(c.bytes[c.samplesAt + i])) << i;
+    if (module->channelCount() == 4) {
+      EXPECT_EQ(module->note(3, 9, 2).period, 214);
+    }
+  }
+}
+
 TEST(ModuleParse, RejectsWhatIsNoModule) {
   const auto good = TwoSampleModule().Bytes();
   struct Case {
@@ -111,41 +250,6 @@ TEST(ModuleParse, RejectsWhatIsNoModule) {
     EXPECT_FALSE(Module::Parse(c.bytes, &why));
     EXPECT_FALSE(why.empty());
   }
-}
-
-// A cell that tells where it sits: period from pattern and row, sample and param from the channel.
-std::array<std::uint8_t, 4> MarkerCell(int pattern, int row, int channel) {
-  const int period = pattern * 64 + row + 1;
-  const int sample = channel % 31 + 1;
-  return {static_cast<std::uint8_t>((sample & 0xF0) | period >> 8), static_cast<std::uint8_t>(period),
-          static_cast<std::uint8_t>((sample & 0x0F) << 4 | 0xC), static_cast<std::uint8_t>(channel)};
-}
-
-// TwoSampleModule's header and samples under `tag`, with `patterns` patterns of `channels`
-// marker cells between them, stored as `halves` says (Startrekker's two 4-channel halves).
-std::vector<std::uint8_t> MultiChannelModule(const std::string& tag, int channels, int patterns,
-                                             bool halves = false) {
-  const auto classic = TwoSampleModule().Bytes(tag);
-  constexpr std::size_t kSampleBytes = 32 + 100;
-  std::vector<std::uint8_t> bytes(classic.begin(), classic.begin() + 1084);
-  for (int p = 0; p < patterns; ++p) {
-    if (halves) {
-      for (int half = 0; half < 2; ++half)
-        for (int row = 0; row < 64; ++row)
-          for (int c = 0; c < 4; ++c) {
-            const auto cell = MarkerCell(p, row, 4 * half + c);
-            bytes.insert(bytes.end(), cell.begin(), cell.end());
-          }
-      continue;
-    }
-    for (int row = 0; row < 64; ++row)
-      for (int c = 0; c < channels; ++c) {
-        const auto cell = MarkerCell(p, row, c);
-        bytes.insert(bytes.end(), cell.begin(), cell.end());
-      }
-  }
-  bytes.insert(bytes.end(), classic.end() - kSampleBytes, classic.end());
-  return bytes;
 }
 
 TEST(ModuleParse, ReadsEveryChannelCountTheTagsName) {

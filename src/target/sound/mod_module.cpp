@@ -12,6 +12,8 @@ constexpr std::size_t kTitleBytes = 20;
 constexpr std::size_t kSampleHeaderBytes = 30;
 constexpr std::size_t kTagOffset = 1080;
 constexpr std::size_t kHeaderBytes31 = 1084;
+// As many patterns as an order list entry can name.
+constexpr std::size_t kMostPatterns = 256;
 constexpr std::size_t kHeaderBytes15 = kTitleBytes + 15 * kSampleHeaderBytes + 2 + kOrderListSize;  // 600
 
 // How a tag's trackers stored the finetune byte.
@@ -97,28 +99,37 @@ bool Fail(std::string* whyNot, std::string reason) {
 // shorter still and from 240 on no count at all, marks a header as something else.
 constexpr std::uint8_t kHighestTempoByte = 220;
 
-// A 15-sample module has no tag, so only a header that looks like one is taken for one:
-// readable names, volumes within 0..64, no finetune (the format had none), a sane order list
-// and tempo byte.
+// The longest sample the 15-sample trackers could hold, in words.
+constexpr unsigned kLongest15SampleWords = 32768;
+
+// A 15-sample module has no tag, so only a file built like one is taken for one. Its names and
+// title prove nothing (the old editors left whatever bytes were in memory there), its numbers
+// do: volumes within 0..64 (the format's volume word, so its high byte is 0), no finetune (the
+// format had none), lengths a sample could have, loops within their samples, a sane order list
+// and tempo byte, and a file long enough to hold every pattern the order list names.
 bool Plausible15SampleHeader(std::span<const std::uint8_t> bytes, std::string* whyNot) {
   if (bytes.size() < kHeaderBytes15) return Fail(whyNot, "too short for a module header");
-  auto printable = [](std::uint8_t c) { return c == 0 || (c >= 32 && c < 127); };
-  for (std::size_t i = 0; i < kTitleBytes; ++i)
-    if (!printable(bytes[i])) return Fail(whyNot, "no module tag and the title is not text");
   for (int s = 0; s < 15; ++s) {
     const std::size_t at = kTitleBytes + static_cast<std::size_t>(s) * kSampleHeaderBytes;
-    for (std::size_t i = 0; i < 22; ++i)
-      if (!printable(bytes[at + i])) return Fail(whyNot, "no module tag and a sample name is not text");
-    if (bytes[at + 24] != 0 || bytes[at + 25] > 64)
+    const unsigned length = BigEndianWord(bytes, at + 22);
+    if (bytes[at + 24] != 0 || bytes[at + 25] > 64 || length > kLongest15SampleWords)
       return Fail(whyNot, "no module tag and a sample header is out of range");
+    const unsigned loopStartBytes = BigEndianWord(bytes, at + 26), loopWords = BigEndianWord(bytes, at + 28);
+    if (length > 0 && loopWords > 1 && (loopStartBytes > 2 * length || loopWords > length))
+      return Fail(whyNot, "no module tag and a sample's loop lies outside it");
   }
   const std::size_t songAt = kTitleBytes + 15 * kSampleHeaderBytes;
   if (bytes[songAt] == 0 || bytes[songAt] > kOrderListSize)
     return Fail(whyNot, "no module tag and the song length is out of range");
   if (bytes[songAt + 1] > kHighestTempoByte)
     return Fail(whyNot, "no module tag and the tempo byte is out of range");
-  for (std::size_t i = 0; i < kOrderListSize; ++i)
+  std::uint8_t highest = 0;
+  for (std::size_t i = 0; i < kOrderListSize; ++i) {
     if (bytes[songAt + 2 + i] >= 64) return Fail(whyNot, "no module tag and the order list is out of range");
+    highest = std::max(highest, bytes[songAt + 2 + i]);
+  }
+  if (bytes.size() < kHeaderBytes15 + (highest + 1u) * kPatternBytes)
+    return Fail(whyNot, "no module tag and the file is too short for the patterns its order list names");
   return true;
 }
 
@@ -229,7 +240,9 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
 
   // Trackers save every pattern the order list names, played or not, so all 128 entries count.
   // Some left unplayed entries behind that name patterns the file does not hold: when the file
-  // is exactly as long as the played entries' patterns make it, those are what it holds.
+  // is exactly as long as the played entries' patterns make it, those are what it holds. Some
+  // saved patterns that no entry names: when the file is exactly some whole patterns longer
+  // than the order list makes it, it holds those too, and its samples start after them.
   std::uint8_t highest = 0, highestPlayed = 0;
   for (std::size_t i = 0; i < kOrderListSize; ++i) {
     module.orders_[i] = bytes[songAt + 2 + i];
@@ -244,6 +257,10 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
     module.patternCount_ = highestPlayed + 1;
     for (std::uint8_t& order : module.orders_)
       if (order > highestPlayed) order = 0;  // never played; kept within the patterns held
+  } else if (const std::size_t named = headerBytes + static_cast<std::size_t>(module.patternCount_) * onePattern + offset;
+             bytes.size() > named && (bytes.size() - named) % onePattern == 0 &&
+             module.patternCount_ + (bytes.size() - named) / onePattern <= kMostPatterns) {
+    module.patternCount_ += static_cast<int>((bytes.size() - named) / onePattern);
   }
 
   // A file may end anywhere after its header: what it holds plays, what it lacks is silence
