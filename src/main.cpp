@@ -5,7 +5,9 @@
 
 #include "control/entry.h"
 #include "target/frontends/headless/headless_run.h"
+#include "target/runner/abrupt_end.h"
 #include "target/runner/options.h"
+#include "target/runner/run_lock.h"
 #include "target/services/show_directory.h"
 #ifdef XMAS93_HAVE_WINDOW
 #include "target/frontends/window/window_run.h"
@@ -34,6 +36,14 @@ int main(int argc, char** argv) {
   if (!showDirectory) {
     std::fprintf(stderr, "xmas93: %s\n", error.c_str());
     return exitCode;
+  }
+  if (!showDirectory->scratch().empty()) target::RemoveAtAbruptEnd(showDirectory->scratch());
+  // A run that writes beside the data (not into a scratch directory of its own) has it alone.
+  const auto lock = showDirectory->scratch().empty() ? target::RunLock::Take(options->machine.directory, error)
+                                                     : target::RunLock::None();
+  if (!lock) {
+    std::fprintf(stderr, "xmas93: %s\n", error.c_str());
+    return target::kExitBusy;
   }
   if (options->headless) return target::RunHeadless(*options, [] { ProgramEntry(); });
 #ifdef XMAS93_HAVE_WINDOW

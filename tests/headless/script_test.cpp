@@ -4,6 +4,7 @@
 #include "display/display.h"
 #include "support/test_machine.h"
 #include "target/runner/script.h"
+#include "target/runner/script_file.h"
 
 using target::InputEvent;
 using target::ParseScript;
@@ -121,6 +122,50 @@ TEST(Script, ErrorsShowTheScriptsControlBytesEscaped) {
     std::string error;
     EXPECT_FALSE(ParseScript(c.text, error));
     EXPECT_EQ(error, c.error);
+  }
+}
+
+// A byte-order mark opens line 1 only as a mark: the line reads as it would without it, and
+// one anywhere else is still the text it is.
+TEST(Script, ALeadingByteOrderMarkIsSkipped) {
+  const char kBom[] = "\xEF\xBB\xBF";
+  std::string error;
+  const auto plain = ParseScript("0.5 shot a.png\n1 tap a\n", error);
+  const auto marked = ParseScript(std::string(kBom) + "0.5 shot a.png\n1 tap a\n", error);
+  ASSERT_TRUE(plain && marked) << error;
+  ASSERT_EQ(marked->shots.size(), 1u);
+  EXPECT_EQ(marked->shots[0].when, plain->shots[0].when);
+  EXPECT_FALSE(ParseScript(std::string(kBom) + kBom + "0.5 tap a\n", error));
+  EXPECT_EQ(error, "line 1: '\xEF\xBB\xBF" "0.5' is not a time in seconds");
+  EXPECT_FALSE(ParseScript(std::string("0.5 tap a\n") + kBom + "1 tap a\n", error));
+  EXPECT_EQ(error.rfind("line 2: ", 0), 0u) << error;
+}
+
+TEST(ScriptFile, ReadsUpToItsLimitAndRefusesWhatIsLargerOrUnreadable) {
+  testing_support::TempDir dir;
+  dir.Write("small", testing_support::Bytes("0.5 tap a\n"));
+  dir.Write("full", std::vector<std::uint8_t>(100, '#'));
+  dir.Write("over", std::vector<std::uint8_t>(101, '#'));
+  const struct {
+    std::string path;
+    std::size_t limit;
+    target::ScriptRead read;
+    std::size_t length;
+    const char* why;
+  } kCases[] = {
+      {(dir.path() / "small").string(), 100, target::ScriptRead::kRead, 10, ""},
+      {(dir.path() / "full").string(), 100, target::ScriptRead::kRead, 100, ""},
+      {(dir.path() / "over").string(), 100, target::ScriptRead::kTooLarge, 0, "larger than a script can be"},
+      {"/dev/zero", target::kMaxScriptBytes, target::ScriptRead::kTooLarge, 0, "(more than 16 MiB)"},
+      {dir.path().string(), 100, target::ScriptRead::kCannotRead, 0, "Is a directory"},
+      {(dir.path() / "missing").string(), 100, target::ScriptRead::kCannotRead, 0, "No such file"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.path);
+    std::string text, why;
+    EXPECT_EQ(target::ReadScriptFile(c.path, text, why, c.limit), c.read);
+    EXPECT_EQ(text.size(), c.length);
+    EXPECT_NE(why.find(c.why), std::string::npos) << why;
   }
 }
 

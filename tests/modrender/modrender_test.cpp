@@ -387,6 +387,48 @@ TEST_F(ModrenderProgram, RefusesWhatItCannotReadOrWriteWithItsReasonAndExitCode)
   EXPECT_EQ(dir_.Read("song.mod"), TwoPatternModule());
 }
 
+// Hostile arguments: what the messages say, and that nothing of the user's is lost.
+TEST_F(ModrenderProgram, MessagesEscapeControlBytesAndClaimNoRemovalThatDidNotHappen) {
+  const struct {
+    const char* arguments;
+    int code;
+    const char* says;  // the whole of stderr
+  } kCases[] = {
+      {"song.mod out.wav '--\x1b[31mred'", 64, "modrender: unknown option --\\x1B[31mred (try --help)\n"},
+      {"'\x1b]0;t\x07.mod' out.wav", 66, "modrender: cannot read \\x1B]0;t\\x07.mod: No such file or directory\n"},
+      {"song.mod '\x1b[2J/x.wav'", 73,
+       "modrender: cannot write \\x1B[2J/x.wav: cannot create it: No such file or directory\n"},
+      {"song.mod /dev/full", 73, "modrender: cannot write /dev/full: cannot write it: No space left on device\n"},
+      {"- song.mod < song.mod", 64, "modrender: song.mod is the module itself: name another file for the WAV\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const auto r = RunModrender(dir_, c.arguments);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err, c.says);
+  }
+  EXPECT_EQ(dir_.Read("song.mod"), TwoPatternModule());
+}
+
+// A hang-up (the terminal closed) ends the render as an interrupt does: the header then gives
+// the sizes the file holds, not the 0 bytes it was opened with.
+TEST_F(ModrenderProgram, AHangUpLeavesAWavWhoseHeaderMatchesItsSamples) {
+  for (const char* signal : {"HUP", "TERM"}) {
+    SCOPED_TRACE(signal);
+    const std::string command = "cd '" + dir_.path().string() + "' && { '" + kBinary +
+                                "' song.mod long.wav --seconds 20000 2> stderr.txt & pid=$!; "
+                                "while [ ! -s long.wav ]; do sleep 0.01; done; sleep 0.1; kill -" +
+                                signal + " $pid; wait $pid; echo $? > code.txt; }";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadText(dir_.path() / "code.txt"), "130\n");
+    EXPECT_NE(ReadText(dir_.path() / "stderr.txt").find("interrupted: long.wav holds the first"), std::string::npos);
+    const auto bytes = dir_.Read("long.wav");
+    ASSERT_GT(bytes.size(), 44u);
+    EXPECT_EQ(Get(bytes, 40, 4), bytes.size() - 44);  // the data chunk's size
+    EXPECT_EQ(Get(bytes, 4, 4), bytes.size() - 8);
+  }
+}
+
 TEST_F(ModrenderProgram, ABadModuleIsRefusedWithTheLoadersReason) {
   std::vector<std::uint8_t> bytes = TwoPatternModule();
   std::string loaderSays;

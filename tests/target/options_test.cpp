@@ -75,10 +75,31 @@ TEST(Options, BadOrUnknownOptionsAreRefusedWithAReason) {
   }
 }
 
+// Messages go to a terminal: what the user typed shows escaped, never as an escape sequence.
+TEST(Options, MessagesShowControlBytesEscaped) {
+  const struct {
+    std::vector<std::string> args;
+    const char* error;
+  } kCases[] = {
+      {{"--\x1b[31mred"}, "unknown option --\\x1B[31mred"},
+      {{"--scale", "\x1b[2J"}, "bad value for --scale: '\\x1B[2J' (1 to 8)"},
+      {{"--time-of-day", "1\x07:00:00"}, "bad value for --time-of-day: '1\\x07:00:00' (HH:MM:SS)"},
+      {{"--shot", "\x9b" "1:a.png"}, "bad value for --shot: '\\x9B1:a.png' (SECONDS:FILE.png)"},
+      {{"--headless=\x1b"}, "--headless takes no value"},
+      {{"--\x1b=1"}, "unknown option --\\x1B"},
+      {{"--dir\r"}, "unknown option --dir\\x0D"},
+  };
+  for (const auto& c : kCases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, &error));
+    EXPECT_EQ(error, c.error);
+  }
+}
+
 TEST(Options, HelpListsEveryExitCodeOfTheMachinesOwn) {
   const std::string help = target::HelpText();
   for (const int code : {target::kExitUsage, target::kExitNoInput, target::kExitNoDisplay, target::kExitInternal,
-                         target::kExitCannotWrite, target::kExitScriptExhausted}) {
+                         target::kExitCannotWrite, target::kExitBusy, target::kExitScriptExhausted}) {
     // Built in steps: g++ 12 at -O3 warns falsely (-Wrestrict) about " " + std::string.
     std::string number = " ";
     number += std::to_string(code);

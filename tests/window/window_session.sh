@@ -9,6 +9,9 @@
 #   fulltrace    --trace to a full disk (/dev/full); closed once the window shows
 #   menu         the device menu grabbed from the screen into screen.png
 #   fullscreen   Alt+Enter, then the whole screen grabbed into screen.png
+#   hangup       on the data set beside the program (a scratch directory in WORK_DIR/tmp):
+#                SIGHUP once the window shows, as a closed terminal sends
+#   xgone        the same, then the X server killed under the window
 #   whim         the secret part to its end (silence at 8000 Hz, keys at 3 s and 45 s), then
 #                the whole screen grabbed into screen.png
 scenario=$1 binary=$2 data=$3 work=$4
@@ -34,6 +37,7 @@ time.sleep(600)' & reader=$! fill=4
     args+=(--trace trace.fifo) ;;
   fulltrace) args+=(--trace /dev/full) ;;
   whim) args+=(whim) ;;
+  hangup|xgone) args=(); mkdir -p tmp; export TMPDIR=$PWD/tmp ;;
 esac
 start=$(date +%s)
 "$binary" "${args[@]}" > stdout.txt 2> stderr.txt &
@@ -56,6 +60,9 @@ grab() {  # FILE: the whole X screen as a PNG
 }
 case $scenario in
   alsa|fulltrace) kill -TERM $pid ;;
+  hangup) kill -HUP $pid ;;
+  xgone)  # the server's pid is in its lock file
+    kill -TERM "$(tr -d ' ' < "/tmp/.X${DISPLAY#:}-lock")" ;;
   windowclose) xdotool windowclose "$window" ;;
   blocked)
     # The show starts; its trace of the opening's palette writes soon fills the FIFO.

@@ -87,7 +87,10 @@ struct Session {
     const std::string command = environment + " xvfb-run -a -s '-screen 0 1600x1200x24' '" + kSessionScript + "' " + scenario +
                                 " '" + kBinary + "' '" + (dir.path() / "data").string() + "' '" +
                                 dir.path().string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    const int status = std::system(command.c_str());
+    if (scenario != "xgone") {  // xvfb-run fails when its server is killed under it
+      EXPECT_EQ(status, 0);
+    }
     out = ReadText(dir.path() / "stdout.txt");
     err = ReadText(dir.path() / "stderr.txt");
     exitCode = ReadText(dir.path() / "exit_code.txt");
@@ -119,6 +122,29 @@ TEST(WindowUnderXvfb, ClosingEndsWith255WhenTheWindowIsDestroyedOrTheShowIsStuck
     const Session run(scenario);
     EXPECT_EQ(run.exitCode, "255\n") << run.err;
     EXPECT_EQ(run.err, "");
+  }
+}
+
+// A closed terminal or a display that goes away ends the window as closing it would, with the
+// code of what happened, and removes the run's scratch directory. Xlib's own answer to a lost
+// server is exit code 1, which is the show's "the music failed".
+TEST(WindowUnderXvfb, AHangUpOrALostDisplayEndsWithItsCodeAndLeavesNoScratchDirectory) {
+  if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (make test installs them)";
+  const struct {
+    const char* scenario;
+    const char* exitCode;
+    const char* err;
+  } kCases[] = {
+      {"hangup", "129\n", ""},
+      {"xgone", "69\n", "xmas93: the display went away (its X server closed the connection)\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.scenario);
+    const Session run(c.scenario);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(std::filesystem::is_directory(run.dir.path() / "tmp"));
+    EXPECT_EQ(testing_support::SortedEntries(run.dir.path() / "tmp"), std::vector<std::string>{});
   }
 }
 

@@ -19,6 +19,7 @@
 #include "modrender/background_writer.h"
 #include "modrender/render.h"
 #include "modrender/wav_file.h"
+#include "target/runner/printable.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ constexpr const char* kUsage =
     "While stderr is a terminal the progress is shown there.\n"
     "Exit codes: 0 written, 64 a bad option, 65 not a module this replayer plays, 66 IN cannot\n"
     "be read, 70 an internal error, 73 OUT cannot be written (a partial file is removed),\n"
-    "130 interrupted (the file holds what was rendered until then).\n";
+    "130 interrupted by SIGINT, SIGTERM or SIGHUP (the file holds what was rendered until then).\n";
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
@@ -139,7 +140,7 @@ std::string Clock(std::uint64_t frames, int rate) {
 class Progress {
  public:
   Progress(const modrender::Renderer& renderer, int songLength, const std::string& outPath)
-      : renderer_(renderer), songLength_(songLength), outPath_(outPath), shown_(::isatty(STDERR_FILENO) == 1) {}
+      : renderer_(renderer), songLength_(songLength), outPath_(target::Printable(outPath)), shown_(::isatty(STDERR_FILENO) == 1) {}
 
   void Update(bool last) {
     if (!shown_) return;
@@ -168,16 +169,20 @@ class Progress {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa {
-  }, sb{};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+// Whether the module and the WAV are one file: by name, or "-" for a stdin that is that file
+// (modrender - song.mod < song.mod), which writing would destroy before it is read.
+bool SameFile(const std::string& in, const std::string& out) {
+  struct stat si {
+  }, so{};
+  const bool inKnown = in == "-" ? ::fstat(STDIN_FILENO, &si) == 0 : ::stat(in.c_str(), &si) == 0;
+  return inKnown && out != "-" && ::stat(out.c_str(), &so) == 0 && si.st_dev == so.st_dev && si.st_ino == so.st_ino;
 }
 
 // A file that was started and not finished is no use to anyone; a device or pipe stays.
-void RemovePartial(const std::string& path) {
+// Whether a file was removed, so that the message says so only then.
+bool RemovePartial(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+  return path != "-" && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0;
 }
 
 int Run(int argc, char** argv) {
@@ -225,7 +230,7 @@ int Run(int argc, char** argv) {
     } else if (arg == "--skip-volume-slides") {
       settings.replayer.skipVolumeSlides = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return Fail(kExitUsage, "unknown option " + std::string(arg) + " (try --help)");
+      return Fail(kExitUsage, "unknown option " + target::Printable(arg) + " (try --help)");
     } else {
       positional.push_back(arg);
     }
@@ -236,19 +241,19 @@ int Run(int argc, char** argv) {
   }
   const std::string in(positional[0]);
   const std::string outPath(positional[1]);
-  if (SameFile(in, outPath)) return Fail(kExitUsage, outPath + " is the module itself: name another file for the WAV");
+  if (SameFile(in, outPath)) return Fail(kExitUsage, target::Printable(outPath) + " is the module itself: name another file for the WAV");
   if (outPath == "-" && ::isatty(STDOUT_FILENO) == 1)
     return Fail(kExitUsage, "stdout is a terminal: name a file for the WAV, or pipe it on");
 
   std::string whyNot;
   bool tooLarge = false;
   const auto bytes = ReadModule(in, &whyNot, &tooLarge);
-  if (!bytes && tooLarge) return Fail(kExitBadModule, in + " is not a module this replayer plays: " + whyNot);
-  if (!bytes) return Fail(kExitNoInput, "cannot read " + in + ": " + whyNot);
+  if (!bytes && tooLarge) return Fail(kExitBadModule, target::Printable(in) + " is not a module this replayer plays: " + whyNot);
+  if (!bytes) return Fail(kExitNoInput, "cannot read " + target::Printable(in) + ": " + whyNot);
   const auto module = target::sound::Module::Parse(*bytes, &whyNot);
-  if (!module) return Fail(kExitBadModule, in + " is not a module this replayer plays: " + whyNot);
+  if (!module) return Fail(kExitBadModule, target::Printable(in) + " is not a module this replayer plays: " + whyNot);
   if (module->channelCount() != target::sound::kChannels)
-    return Fail(kExitBadModule, in + " is not a module this replayer plays: a " +
+    return Fail(kExitBadModule, target::Printable(in) + " is not a module this replayer plays: a " +
                                     std::to_string(module->channelCount()) + "-channel module: only 4 channels play");
 
   modrender::Renderer renderer(*module, settings);
@@ -256,10 +261,11 @@ int Run(int argc, char** argv) {
   modrender::WavFile wav;
   std::string error;
   if (!wav.Open(outPath, renderer.channels(), renderer.rate(), renderer.frameLimit() * frameBytes, &error))
-    return Fail(kExitCannotWrite, "cannot write " + outPath + ": " + error);
+    return Fail(kExitCannotWrite, "cannot write " + target::Printable(outPath) + ": " + error);
 
   std::signal(SIGINT, OnInterrupt);
   std::signal(SIGTERM, OnInterrupt);
+  std::signal(SIGHUP, OnInterrupt);  // a closed terminal: the file still gets its sizes
   Progress progress(renderer, module->songLength(), outPath);
   const auto channels = static_cast<std::size_t>(renderer.channels());
   modrender::BackgroundWriter writer(wav, kPieceFrames * channels);
@@ -273,15 +279,17 @@ int Run(int argc, char** argv) {
   }
   if (written) written = writer.Finish(&error);
   if (!written || !wav.Close(&error)) {
-    RemovePartial(outPath);
-    return Fail(kExitCannotWrite, "cannot write " + outPath + ": " + error + " (the partial file is removed)");
+    const bool removed = RemovePartial(outPath);
+    return Fail(kExitCannotWrite, "cannot write " + target::Printable(outPath) + ": " + error +
+                                      (removed ? " (the partial file is removed)" : ""));
   }
   progress.Update(true);
   if (gInterrupted)
     return Fail(kExitInterrupted,
-                "interrupted: " + outPath + " holds the first " + Clock(wav.dataBytes() / frameBytes, renderer.rate()));
+                "interrupted: " + target::Printable(outPath) + " holds the first " +
+                    Clock(wav.dataBytes() / frameBytes, renderer.rate()));
   if (wav.format() == modrender::WavFormat::kRf64)
-    std::fprintf(stderr, "modrender: %s is RF64 (more than a plain WAV's 4 GiB)\n", outPath.c_str());
+    std::fprintf(stderr, "modrender: %s is RF64 (more than a plain WAV's 4 GiB)\n", target::Printable(outPath).c_str());
   return 0;
 }
 

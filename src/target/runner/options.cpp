@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "target/runner/printable.h"
+
 namespace target {
 namespace {
 
@@ -70,19 +72,19 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     auto need = [&](void) -> bool {
       if (hasValue) return true;
       if (i + 1 >= args.size()) {
-        error = name + " needs a value";
+        error = Printable(name) + " needs a value";
         return false;
       }
       value = args[++i];
       return true;
     };
     auto bad = [&](const char* what) {
-      error = "bad value for " + name + ": '" + value + "' (" + what + ")";
+      error = "bad value for " + Printable(name) + ": " + Quoted(value) + " (" + what + ")";
       return std::nullopt;
     };
     // A switch is on by being there: "--headless=no" must not quietly mean --headless.
     auto isSwitch = [&] {
-      if (hasValue) error = name + " takes no value";
+      if (hasValue) error = Printable(name) + " takes no value";
       return !hasValue;
     };
     if (name == "--help") {
@@ -177,7 +179,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       else if (value == "nearest") o.machine.linearInterpolation = false;
       else return bad("nearest or linear");
     } else {
-      error = "unknown option " + name;
+      error = "unknown option " + Printable(name);
       return std::nullopt;
     }
   }
@@ -238,10 +240,12 @@ Headless input and output:
 
 Exit codes: those of the show (0 done, 1 music failed, 2/5/100/101/106 runtime errors,
 255 break or window closed), and the machine's own: 64 bad option or script, 66 an input
-cannot be read, 69 no display (try --headless), 70 internal error, 73 an output cannot be
-written, 124 the script ran out while the show waits for a key: at once when it blocks
-reading a key, after 5 emulated seconds when it polls the keyboard (an animated scene
-that only a key ends) with no shot left to take.
+cannot be read, 69 no display (try --headless) or the display went away, 70 internal
+error, 73 an output cannot be written (stdout too), 75 another xmas93 runs in the same
+directory (their files would collide), 124 the script ran out while the show waits for a
+key: at once when it blocks reading a key, after 5 emulated seconds when it polls the
+keyboard (an animated scene that only a key ends) with no shot left to take, and 129, 130,
+143 stopped by SIGHUP, SIGINT, SIGTERM (headless: the outputs hold the run until then).
 )";
 }
 

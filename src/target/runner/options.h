@@ -17,6 +17,7 @@ inline constexpr int kExitNoInput = 66;        // --dir or --script cannot be re
 inline constexpr int kExitNoDisplay = 69;      // no display for the window
 inline constexpr int kExitInternal = 70;       // an internal error of the machine
 inline constexpr int kExitCannotWrite = 73;    // a shot, trace, WAV or video cannot be written
+inline constexpr int kExitBusy = 75;           // another run holds the directory the show writes into
 
 struct Shot {
   Nanoseconds when;

@@ -9,6 +9,7 @@
 #include "data/data_files.h"
 #include "target/services/dos_files.h"
 #include "target/runner/options.h"
+#include "target/runner/printable.h"
 
 #ifndef XMAS93_INSTALLED_DATA
 #define XMAS93_INSTALLED_DATA "../share/xmas93/data"  // relative to the program's directory
@@ -52,7 +53,7 @@ std::optional<ShowDirectory> ShowDirectory::Choose(MachineConfig& config, bool d
   config.dataSet.clear();
   if (directoryGiven) {
     if (!std::filesystem::is_directory(config.directory, ec)) {
-      error = "cannot read the directory " + config.directory.string();
+      error = "cannot read the directory " + Printable(config.directory.string());
       exitCode = kExitNoInput;
       return std::nullopt;
     }
@@ -65,7 +66,7 @@ std::optional<ShowDirectory> ShowDirectory::Choose(MachineConfig& config, bool d
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "xmas93-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a scratch directory " + pattern + ": " + std::strerror(errno);
+      error = "cannot make a scratch directory " + Printable(pattern) + ": " + std::strerror(errno);
       exitCode = kExitCannotWrite;
       return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "target/frontends/headless/headless_host.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace target {
@@ -49,7 +50,7 @@ void HeadlessHost::OnConsoleLine(std::string_view line) {
   if (!mirrorConsole) return;
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0 && consoleWriteError == 0) consoleWriteError = errno;
 }
 
 void HeadlessHost::OnErrorLine(std::string_view line) {

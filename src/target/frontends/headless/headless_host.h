@@ -25,6 +25,7 @@ class HeadlessHost : public Host {
  public:
   InputSchedule& input() { return input_; }
   bool mirrorConsole = false;  // console lines to stdout, error lines to stderr
+  int consoleWriteError = 0;   // errno of the first console line that stdout did not take
   // Extra work at each retrace (frame capture); called after input delivery.
   std::function<void(Machine&)> onRetrace;
   // The show has ended: the display's last scan-out (shots at or after the end).

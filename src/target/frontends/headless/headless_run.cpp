@@ -11,11 +11,15 @@
 
 #include "target/frontends/headless/headless_host.h"
 #include "target/runner/shot_schedule.h"
+#include "target/runner/stop_signals.h"
 #include "target/runner/script.h"
+#include "target/runner/script_file.h"
 #include "target/audio/wav_writer.h"
 #include "target/services/kit/kit.h"
 #include "target/machine/machine.h"
 #include "target/runner/png_writer.h"
+#include "target/runner/output_guard.h"
+#include "target/runner/printable.h"
 #include "target/machine/scanout.h"
 #include "target/frontends/video/video_writer.h"
 
@@ -53,49 +57,41 @@ class ProgressMeter {
   std::chrono::steady_clock::time_point start_, lastReport_;
 };
 
-// Any file that reads as a stream will do (a pipe: --script <(...)); what fails to read, a
-// directory among them, is an input that cannot be read, never an empty script.
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& why) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    why = std::strerror(errno);
-    return false;
-  }
-  char block[65536];
-  std::size_t n;
-  while ((n = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, n);
-  const bool failed = std::ferror(file) != 0;
-  if (failed) why = std::strerror(errno);
-  std::fclose(file);
-  return !failed;
-}
-
 }  // namespace
 
 int RunHeadless(const Options& options, const std::function<void()>& show) {
+  const StopSignals stopSignals({SIGINT, SIGTERM, SIGHUP}, true);
   HeadlessHost host;
   host.mirrorConsole = true;
   std::vector<Shot> shots = options.shots;
   if (options.scriptPath) {
     std::string text, why;
-    if (!ReadWholeFile(*options.scriptPath, text, why)) {
-      std::fprintf(stderr, "xmas93: cannot read the script %s: %s\n", options.scriptPath->c_str(), why.c_str());
-      return kExitNoInput;
+    if (const ScriptRead read = ReadScriptFile(*options.scriptPath, text, why); read != ScriptRead::kRead) {
+      std::fprintf(stderr, "xmas93: cannot read the script %s: %s\n", Printable(*options.scriptPath).c_str(), why.c_str());
+      return read == ScriptRead::kTooLarge ? kExitUsage : kExitNoInput;
     }
     std::string error;
     auto script = ParseScript(text, error);
     if (!script) {
-      std::fprintf(stderr, "xmas93: %s: %s\n", options.scriptPath->c_str(), error.c_str());
+      std::fprintf(stderr, "xmas93: %s: %s\n", Printable(*options.scriptPath).c_str(), error.c_str());
       return kExitUsage;
     }
     host.input() = std::move(script->input);
     shots.insert(shots.end(), script->shots.begin(), script->shots.end());
   }
   std::stable_sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.when < b.when; });
+  std::vector<std::string> outputs;
+  for (const auto& path : {options.tracePath, options.wavPath, options.videoPath})
+    if (path) outputs.push_back(*path);
+  for (const Shot& shot : shots) outputs.push_back(shot.path);
+  if (const auto clash = OutputOntoInput(outputs, options.machine, options.scriptPath)) {
+    std::fprintf(stderr, "xmas93: %s\n", clash->c_str());
+    return kExitUsage;
+  }
 
   Machine machine(options.machine, host);
   if (options.tracePath && !machine.trace().OpenFile(*options.tracePath)) {
-    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", Printable(*options.tracePath).c_str());
     return kExitCannotWrite;
   }
   MachineInstallation installed(machine);
@@ -106,7 +102,8 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     FrameToArgb(frame, argb);
     const auto scaled = ScaleImage(argb, NativeWidth(frame), NativeHeight(frame), kShotWidth, kShotHeight);
     if (!WritePng(shot.path, kShotWidth, kShotHeight, scaled)) {
-      std::fprintf(stderr, "xmas93: cannot write %s\n", shot.path.c_str());
+      std::fprintf(stderr, "xmas93: cannot write %s\n", Printable(shot.path).c_str());
+      RemoveFailedOutput(shot.path);
       shotFailed = true;
     }
   });
@@ -127,13 +124,15 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
       return kExitCannotWrite;
     }
     if (video->wantsAudio() && !wavPath) {
-      wavPath = *options.videoPath + ".audio-part.wav";
+      wavPath = video->TemporaryFile("audio.wav");
       temporaryWav = true;
     }
   }
   ProgressMeter progress(video != nullptr);
   Frame frame;
   host.onRetrace = [&](Machine& m) {
+    // A stop signal ends the run here, unwinding through its usual end: the outputs finished.
+    if (const int signal = StopSignals::Pending()) throw ProgramExit{StopSignals::ExitCode(signal)};
     shotSchedule.OnRetrace(m);
     if (!video) return;
     TakeFrame(m, frame);
@@ -145,7 +144,7 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   audio::WavWriter wav;
   if (wavPath) {
     if (!wav.Open(*wavPath, kHostAudioRate, kHostAudioChannels)) {
-      std::fprintf(stderr, "xmas93: cannot write %s\n", wavPath->c_str());
+      std::fprintf(stderr, "xmas93: cannot write %s\n", Printable(*wavPath).c_str());
       return kExitCannotWrite;
     }
     machine.kit().PullByEmulatedTime([&wav](const std::int16_t* frames, std::size_t n) { wav.Write(frames, n); });
@@ -160,22 +159,30 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
     code = kExitInternal;
   }
+  if (const int signal = StopSignals::Pending())
+    std::fprintf(stderr, "xmas93: stopped by %s at %.3f s of the show; the outputs hold the run until then\n",
+                 SignalName(signal), static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond);
   machine.ScanOutLastFrame();
   machine.kit().FlushPull();  // the WAV lasts as long as the run
   machine.kit().Stop();
   if (wavPath) {
     machine.kit().PullByEmulatedTime(nullptr);
     if (!wav.Close()) {
-      std::fprintf(stderr, "xmas93: cannot write %s\n", wavPath->c_str());
+      std::fprintf(stderr, "xmas93: cannot write %s\n", Printable(*wavPath).c_str());
+      RemoveFailedOutput(*wavPath);
       if (code == 0) code = kExitCannotWrite;
     }
   }
   machine.console().FlushMirrorIfPending();
   if (!machine.trace().Close()) {
-    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", Printable(*options.tracePath).c_str());
+    RemoveFailedOutput(*options.tracePath);
     if (code == 0) code = kExitCannotWrite;
   }
-  std::fflush(stdout);
+  if (std::string why; !ConsoleOutputWritten(host.consoleWriteError, why)) {
+    std::fprintf(stderr, "xmas93: cannot write the console output to stdout: %s\n", why.c_str());
+    if (code == 0) code = kExitCannotWrite;
+  }
   if (shotFailed && code == 0) code = kExitCannotWrite;
   if (video) {
     progress.Done(machine.nowNs());
@@ -184,6 +191,7 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     if (temporaryWav) std::remove(wavPath->c_str());
     if (!finished) {
       std::fprintf(stderr, "xmas93: %s\n", error.c_str());
+      RemoveFailedOutput(*options.videoPath);
       if (code == 0) code = kExitCannotWrite;
     }
   }

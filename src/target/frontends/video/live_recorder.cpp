@@ -104,17 +104,17 @@ bool LiveRecorder::Start() {
   auto session = std::make_unique<Session>();
   session->files = *files;
   session->temporaryWav = !files->wav;
-  session->wavPath = files->wav ? files->wav->string() : files->video.string() + ".audio-part.wav";
   std::string error;
-  if (!session->video.Open(files->video.string(), error) ||
-      !session->wav.Open(session->wavPath, kHostAudioRate, kHostAudioChannels)) {
+  const bool videoOpen = session->video.Open(files->video.string(), error);
+  // The sound to mux waits in the video's own temporary directory, beside nothing of the user's.
+  session->wavPath = files->wav ? files->wav->string() : session->video.TemporaryFile("audio.wav").value_or("");
+  if (!videoOpen || !session->wav.Open(session->wavPath, kHostAudioRate, kHostAudioChannels)) {
     std::fprintf(errors_, "xmas93: %s\n", error.empty() ? ("cannot write " + session->wavPath).c_str() : error.c_str());
     const std::string wavPath = session->wavPath;
     session.reset();  // an encoder already started ends here, leaving its partial file
     std::error_code ec;
-    for (const std::filesystem::path& p : {files->video, std::filesystem::path(wavPath),
-                                           std::filesystem::path(files->video.string() + ".video-part.mkv")})
-      std::filesystem::remove(p, ec);
+    for (const std::filesystem::path& p : {files->video, std::filesystem::path(wavPath)})
+      if (!p.empty()) std::filesystem::remove(p, ec);
     return false;
   }
   std::fprintf(messages_, "xmas93: recording %s\n", files->name.c_str());

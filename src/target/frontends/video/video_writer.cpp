@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <utility>
+
+#include "target/runner/printable.h"
 
 extern char** environ;
 
@@ -37,6 +41,12 @@ std::optional<std::string> FindProgram(const std::string& name) {
 // Runs a program with these arguments, no shell in between; optionally with a pipe to its
 // standard input. Returns the child's pid, or -1.
 pid_t Spawn(const std::vector<std::string>& args, int* stdinWrite) {
+  // A process group of its own: a Ctrl+C at the terminal stops the run, which then ends the
+  // stream itself, instead of killing the encoder under it.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -50,8 +60,9 @@ pid_t Spawn(const std::vector<std::string>& args, int* stdinWrite) {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
   }
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   if (stdinWrite) {
     ::close(fds[0]);
     if (rc != 0) {
@@ -91,6 +102,15 @@ VideoWriter::~VideoWriter() {
   if (out_) std::fclose(out_);
   if (encoder_ > 0) WaitSucceeded(encoder_);
   encoder_ = -1;
+  if (!workDirectory_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(workDirectory_, ec);
+  }
+}
+
+std::optional<std::string> VideoWriter::TemporaryFile(const std::string& name) const {
+  if (workDirectory_.empty()) return std::nullopt;
+  return (workDirectory_ / name).string();
 }
 
 bool VideoWriter::Open(const std::string& path, std::string& error) {
@@ -100,7 +120,7 @@ bool VideoWriter::Open(const std::string& path, std::string& error) {
     container_ = Container::kY4m;
     out_ = std::fopen(path.c_str(), "wb");
     if (!out_) {
-      error = "cannot write the video " + path;
+      error = "cannot write the video " + Printable(path);
       return false;
     }
     WriteHeader();
@@ -108,19 +128,27 @@ bool VideoWriter::Open(const std::string& path, std::string& error) {
     return true;
   }
   if (ext != ".mkv" && ext != ".mp4") {
-    error = "the video must be .y4m, .mkv or .mp4: " + path;
+    error = "the video must be .y4m, .mkv or .mp4: " + Printable(path);
     return false;
   }
   container_ = ext == ".mkv" ? Container::kMkv : Container::kMp4;
   const auto ffmpeg = FindProgram("ffmpeg");
   if (!ffmpeg) {
-    error = "writing " + ext + " needs the ffmpeg program (Debian package ffmpeg); .y4m needs nothing";
+    error = "writing " + Printable(ext) + " needs the ffmpeg program (Debian package ffmpeg); .y4m needs nothing";
     return false;
   }
   // An encoder that gives up closes the pipe; the write then fails and is reported, instead of
   // SIGPIPE ending the whole program without a word.
   std::signal(SIGPIPE, SIG_IGN);
-  videoOnlyPath_ = path + ".video-part" + ext;
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "xmas93-video-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    error = "cannot make a temporary directory for the video " + Printable(path) + ": " + std::strerror(errno);
+    return false;
+  }
+  workDirectory_ = pattern;
+  videoOnlyPath_ = (workDirectory_ / ("video" + ext)).string();
   // ffmpeg reads the same YUV stream as a .y4m file holds, so it converts nothing.
   std::vector<std::string> args = {*ffmpeg, "-loglevel", "error", "-y", "-f", "yuv4mpegpipe", "-i", "-"};
   if (container_ == Container::kMkv) {
@@ -231,20 +259,24 @@ bool VideoWriter::Finish(const std::optional<std::string>& wavPath, std::string&
   std::fclose(out_);
   out_ = nullptr;
   if (!pipe_) {
-    if (!written) error = "cannot write the video " + path_;
+    if (!written) error = "cannot write the video " + Printable(path_);
     return written;
   }
   const bool encoded = WaitSucceeded(encoder_);
   encoder_ = -1;
   if (!written || !encoded) {
-    error = "ffmpeg could not encode " + path_;
+    error = "ffmpeg could not encode " + Printable(path_);
     std::filesystem::remove(videoOnlyPath_);
     return false;
   }
   std::error_code ec;
   if (!wavPath) {
     std::filesystem::rename(videoOnlyPath_, path_, ec);
-    if (ec) error = "cannot write the video " + path_;
+    if (ec == std::errc::cross_device_link) {  // the temporary directory is on another file system
+      ec.clear();
+      std::filesystem::copy_file(videoOnlyPath_, path_, std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    if (ec) error = "cannot write the video " + Printable(path_);
     return !ec;
   }
   const auto ffmpeg = FindProgram("ffmpeg");
@@ -256,7 +288,7 @@ bool VideoWriter::Finish(const std::optional<std::string>& wavPath, std::string&
   const pid_t mux = Spawn(args, nullptr);
   const bool muxed = mux > 0 && WaitSucceeded(mux);
   std::filesystem::remove(videoOnlyPath_, ec);
-  if (!muxed) error = "ffmpeg could not add the audio to " + path_;
+  if (!muxed) error = "ffmpeg could not add the audio to " + Printable(path_);
   return muxed;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,9 @@ class VideoWriter {
   void RepeatLastFrame();
   // Closes the stream; for mkv/mp4 muxes the audio of wavPath (when given) into the file.
   bool Finish(const std::optional<std::string>& wavPath, std::string& error);
+  // A path for a temporary file of the caller's (the audio to mux) in the writer's private
+  // temporary directory, removed with the writer; nullopt for .y4m, which has none.
+  std::optional<std::string> TemporaryFile(const std::string& name) const;
   std::uint64_t frames() const { return frames_; }
 
   static bool FfmpegAvailable();
@@ -54,7 +58,10 @@ class VideoWriter {
 
   Container container_ = Container::kY4m;
   std::string path_;
-  std::string videoOnlyPath_;  // mkv/mp4: the video encoded first, audio muxed at the end
+  // mkv/mp4: the video encoded first, audio muxed at the end, in a directory of the writer's
+  // own, so that no file of the user's beside the output is touched, whatever its name.
+  std::filesystem::path workDirectory_;
+  std::string videoOnlyPath_;
   std::FILE* out_ = nullptr;
   bool pipe_ = false;
   int encoder_ = -1;  // the ffmpeg process encoding mkv/mp4

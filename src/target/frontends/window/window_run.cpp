@@ -15,6 +15,10 @@
 
 #include "target/services/kit/kit.h"
 #include "target/machine/machine.h"
+#include "target/runner/abrupt_end.h"
+#include "target/runner/output_guard.h"
+#include "target/runner/stop_signals.h"
+#include "target/runner/printable.h"
 #include "target/frontends/video/live_recorder.h"
 #include "target/frontends/window/audio_output.h"
 #include "target/frontends/window/frame_presenter.h"
@@ -182,7 +186,9 @@ bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>&
       Handle(e);
       while (SDL_PollEvent(&e)) Handle(e);
     }
-    if (WindowLost()) {  // destroyed from outside: as good as closed, and nothing to draw on
+    // Destroyed from outside: as good as closed, and nothing to draw on. A hang-up (the
+    // terminal that started the window closed) is a close too.
+    if (WindowLost() || StopSignals::Pending()) {
       closed_ = true;
       break;
     }
@@ -306,7 +312,7 @@ void WindowLoop::Screenshot() {
     std::printf("xmas93: screenshot %s\n", name->c_str());
     std::fflush(stdout);
   } else {
-    std::fprintf(stderr, "xmas93: cannot write a screenshot into %s\n", shotDir_.c_str());
+    std::fprintf(stderr, "xmas93: cannot write a screenshot into %s\n", Printable(shotDir_.string()).c_str());
   }
 }
 
@@ -316,6 +322,14 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   std::error_code ec;
   const std::filesystem::path startDir = std::filesystem::current_path(ec);
 
+  if (options.tracePath) {
+    if (const auto clash = OutputOntoInput({*options.tracePath}, options.machine, std::nullopt)) {
+      std::fprintf(stderr, "xmas93: %s\n", clash->c_str());
+      return kExitUsage;
+    }
+  }
+  // SDL turns SIGINT and SIGTERM into a close of the window itself.
+  const StopSignals stopSignals({SIGHUP}, false);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   if (!InitVideo()) return kExitNoDisplay;
   SdlSession sdl;
@@ -348,7 +362,7 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   if (!options.timeOfDayGiven) config.timeOfDaySeconds = HostTimeOfDaySeconds();
   Machine machine(std::move(config), host);
   if (options.tracePath && !machine.trace().OpenFile(*options.tracePath)) {
-    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", Printable(*options.tracePath).c_str());
     return kExitCannotWrite;
   }
   MachineInstallation installed(machine);
@@ -382,7 +396,8 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
       audio.Close();
       recorder.Stop();
       recorder.WaitUntilFinished();
-      std::_Exit(kExitClosed);
+      CleanUpForAbruptEnd();
+      std::_Exit(StopSignals::Pending() ? StopSignals::ExitCode(StopSignals::Pending()) : kExitClosed);
     }
   }
   showThread.join();
@@ -393,8 +408,10 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   machine.kit().Stop();
   machine.console().FlushMirrorIfPending();
   int code = exitCode.load();
+  if (const int signal = StopSignals::Pending()) code = StopSignals::ExitCode(signal);
   if (!machine.trace().Close()) {  // a full disk: the trace is not whole, as headless says too
-    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", options.tracePath->c_str());
+    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", Printable(*options.tracePath).c_str());
+    RemoveFailedOutput(*options.tracePath);
     if (code == 0) code = kExitCannotWrite;
   }
   return code;

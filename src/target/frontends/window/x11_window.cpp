@@ -3,6 +3,11 @@
 #include <SDL_syswm.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+#include "target/runner/abrupt_end.h"
+#include "target/runner/options.h"
 
 #if defined(XMAS93_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
@@ -28,6 +33,15 @@ int OnXError(Display* display, XErrorEvent* error) {
     return 0;
   }
   return previousHandler ? previousHandler(display, error) : 0;
+}
+
+// The connection to the X server broke (the server ended): Xlib ends the process after this
+// handler in any case, by default with exit code 1, which is the show's "the music failed".
+// End it here instead, as a run without a display ends, and leave nothing behind.
+[[noreturn]] int OnXConnectionLost(Display*) {
+  std::fprintf(stderr, "xmas93: the display went away (its X server closed the connection)\n");
+  CleanUpForAbruptEnd();
+  std::_Exit(kExitNoDisplay);
 }
 
 bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
@@ -57,6 +71,7 @@ void WatchForWindowLoss(SDL_Window* window) {
   watched.store(info.info.x11.window);
   XErrorHandler previous = XSetErrorHandler(&OnXError);
   if (previous != &OnXError) previousHandler = previous;
+  XSetIOErrorHandler(&OnXConnectionLost);
 }
 
 bool WindowLost() { return windowLost.load(); }
