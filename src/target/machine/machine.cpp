@@ -18,6 +18,12 @@ Machine::Machine(MachineConfig config, Host& host)
       kit_(std::make_unique<SoundKit>(*this)),
       kitDue_(&kit_->nextPullDue()) {
   console_.mirror = [this](std::string_view line) { host_.OnConsoleLine(line); };
+  files_.watcher = [this](DosFiles::Use use, std::string_view name, std::string_view folded) {
+    if (use == DosFiles::Use::kCreated)
+      progress_.FileCreated(folded);
+    else
+      progress_.FileOpenedForReading(name, folded, now_, retraceIndex_);
+  };
 }
 
 Machine::~Machine() = default;
@@ -31,6 +37,7 @@ void Machine::AdvanceWithEvents(Nanoseconds cost) {
     now_ = nextRetraceNs_;
     nextRetraceNs_ = retrace_.NextStart(now_);  // before the host looks at it
     ++retraceIndex_;
+    vga_.StartFrameOfDacWrites();
     kit_->AdvanceTo(now_);
     host_.OnRetrace(*this);
   }
@@ -53,6 +60,7 @@ void Machine::SetMode(VideoMode mode) {
   retrace_.ChangeTiming(mode == VideoMode::kGraphics320x200 ? kGraphicsRefresh : kTextRefresh, now_);
   nextRetraceNs_ = retrace_.NextStart(now_);
   console_.Home();
+  progress_.ModeSet(mode, now_, retraceIndex_);
 }
 
 void Machine::OutDacIndex(std::uint8_t index) {

@@ -11,6 +11,7 @@
 #include "target/services/console.h"
 #include "target/machine/costs.h"
 #include "target/services/dos_files.h"
+#include "target/services/show_progress.h"
 #include "target/machine/keyboard.h"
 #include "target/machine/machine_config.h"
 #include "target/machine/retrace.h"
@@ -72,6 +73,9 @@ class Machine {
   DosFiles& files() { return files_; }
   Trace& trace() { return trace_; }
   SoundKit& kit() { return *kit_; }
+  // Where the show is, for a viewer's console; the show never reads it.
+  ShowProgress& progress() { return progress_; }
+  const ShowProgress& progress() const { return progress_; }
 
   // ---- Emulated time ----
   Nanoseconds nowNs() const { return now_; }
@@ -141,6 +145,7 @@ class Machine {
   Console console_;
   DosFiles files_;
   Trace trace_;
+  ShowProgress progress_;
   std::unique_ptr<SoundKit> kit_;
   const Nanoseconds* kitDue_;  // kit_->nextPullDue()
   Nanoseconds now_ = 0;

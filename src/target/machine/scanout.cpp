@@ -42,6 +42,7 @@ void TakeFrame(const Machine& machine, Frame& frame) {
   auto& m = const_cast<Machine&>(machine);
   frame.mode = m.vga().mode();
   frame.dac = m.vga().dac();
+  frame.dacWritten = m.vga().dacWrittenLastFrame();
   frame.index = m.retraceIndex();
   if (frame.mode == VideoMode::kGraphics320x200) {
     std::copy_n(m.vga().graphicsMemory(), kVisibleBytes, frame.pixels.begin());

@@ -16,6 +16,7 @@ struct Frame {
   std::array<std::uint8_t, kVisibleBytes> pixels{};  // graphics mode
   TextCells text{};                                   // text mode
   DacTable dac{};
+  DacWriteMask dacWritten;  // the entries written in the retrace period before this frame
   int cursorRow = 0, cursorColumn = 0;
   bool cursorOn = false;  // the blink phase at this frame
   std::uint64_t index = 0;  // retraces since power-on

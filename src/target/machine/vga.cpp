@@ -84,6 +84,7 @@ void Vga::SetMode(VideoMode mode) {
   std::fill_n(graphics_, 65536, 0);
   text_.fill(0x0720);
   dac_ = mode == VideoMode::kGraphics320x200 ? DefaultGraphicsPalette() : DefaultTextPalette();
+  written_.set();
   dacIndex_ = 0;
   dacComponent_ = 0;
 }
@@ -95,6 +96,7 @@ void Vga::WriteDacIndex(std::uint8_t index) {
 
 void Vga::WriteDacData(std::uint8_t value) {
   dac_[3 * dacIndex_ + dacComponent_] = value & 0x3F;
+  written_.set(dacIndex_);
   if (++dacComponent_ == 3) {  // the DAC advances to the next entry after blue
     dacComponent_ = 0;
     ++dacIndex_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 
 namespace target {
@@ -16,6 +17,8 @@ inline constexpr int kGraphicsHeight = 200;
 inline constexpr int kVisibleBytes = kGraphicsWidth * kGraphicsHeight;
 
 using DacTable = std::array<std::uint8_t, 256 * 3>;  // red, green, blue per entry, 6 bits each
+// Which DAC entries a stretch of time wrote (a level of any of their three components).
+using DacWriteMask = std::bitset<256>;
 // A text cell as in B800h memory: character in the low byte, attribute in the high byte.
 using TextCells = std::array<std::uint16_t, kTextColumns * kTextRows>;
 
@@ -36,7 +39,19 @@ class Vga {
   void WriteDacIndex(std::uint8_t index);
   void WriteDacData(std::uint8_t value);
   const DacTable& dac() const { return dac_; }
-  void SetDacBlock(const DacTable& values) { dac_ = values; }
+  void SetDacBlock(const DacTable& values) {
+    dac_ = values;
+    written_.set();
+  }
+
+  // The entries written since the last retrace began, and in the whole retrace period before
+  // it: for viewers who watch the palette at work. Not a register of the card: the show never
+  // sees it.
+  const DacWriteMask& dacWrittenLastFrame() const { return writtenLastFrame_; }
+  void StartFrameOfDacWrites() {
+    writtenLastFrame_ = written_;
+    written_.reset();
+  }
 
   TextCells& textCells() { return text_; }
   const TextCells& textCells() const { return text_; }
@@ -47,6 +62,7 @@ class Vga {
   DacTable dac_{};
   std::uint8_t dacIndex_ = 0;
   std::uint8_t dacComponent_ = 0;
+  DacWriteMask written_, writtenLastFrame_;
   TextCells text_{};
 };
 

@@ -96,6 +96,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (name == "--headless") {
       if (!isSwitch()) return std::nullopt;
       o.headless = true;
+    } else if (name == "--overlay") {
+      if (!isSwitch()) return std::nullopt;
+      o.overlay = true;
     } else if (name == "--fullscreen") {
       if (!isSwitch()) return std::nullopt;
       o.fullscreen = true;
@@ -233,6 +236,8 @@ Headless input and output:
   --trace FILE              one line per call of the show into the machine
   --wav FILE                what a listener hears, 48 kHz 16-bit stereo
   --video FILE              the display as a video (.y4m; .mkv and .mp4 through ffmpeg)
+  --overlay                 draw the viewer's console (palette, music, timeline) into the
+                            shots and the video; without it they hold the display alone
 
   -h, --help, --version
   --                        the machine's options end: every argument after it reaches the

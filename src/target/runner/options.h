@@ -35,6 +35,7 @@ struct Options {
   std::optional<std::string> tracePath;
   std::optional<std::string> wavPath;
   std::optional<std::string> videoPath;
+  bool overlay = false;  // --overlay: the viewer's console drawn into shots and the video
   bool timeOfDayGiven = false;  // --time-of-day; else the window runs on the host's clock
   int scale = 0;  // window prescale; 0 = default size
   bool fullscreen = false;

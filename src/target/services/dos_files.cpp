@@ -170,6 +170,7 @@ std::uint16_t DosFiles::OpenRead(std::string_view name, std::uint16_t& handle) {
   }
   fds_[*slot] = fd;
   handle = static_cast<std::uint16_t>(kFirstHandle + *slot);
+  if (watcher) watcher(Use::kOpenedForReading, name, FoldCase(name));
   return kDosOk;
 }
 
@@ -194,6 +195,7 @@ std::uint16_t DosFiles::Create(std::string_view name, std::uint16_t& handle) {
   if (fd < 0) return ErrnoToDos(errno);
   fds_[*slot] = fd;
   handle = static_cast<std::uint16_t>(kFirstHandle + *slot);
+  if (watcher) watcher(Use::kCreated, name, FoldCase(name));
   return kDosOk;
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,6 +50,11 @@ class DosFiles {
   // For the person at the terminal, after the show's own "file not found": the last name that
   // was not found and where it was looked for. Empty when every name was found.
   std::string MissingFileNote() const;
+
+  // Told of every file opened for reading and every file created, with the name as the caller
+  // spelled it and as DOS compares it; only watches, the files are not its business.
+  enum class Use { kOpenedForReading, kCreated };
+  std::function<void(Use, std::string_view name, std::string_view foldedName)> watcher;
 
   // Test hook: the disk holds only this many more bytes (a full disk reports 101).
   void LimitFreeSpace(std::uint64_t bytes) { freeSpace_ = bytes; }

@@ -70,6 +70,7 @@ void WaitRetrace() {
   // Poll port 3DAh until bit 3 is set; a wait that starts inside a retrace returns at once.
   m.Advance(target::kPortAccessNs);
   if (!m.InRetrace()) m.AdvanceTo(m.NextRetraceNs());
+  m.progress().RetraceWaited(m.retraceIndex(), m.nowNs());
 }
 
 std::uint8_t LastScanCode() {
@@ -100,6 +101,7 @@ std::uint8_t TakeKey() {
 void WaitMilliseconds(std::uint16_t n) {
   Machine& m = CurrentMachine();
   if (m.trace().enabled()) m.TraceCall("WaitMilliseconds " + Num(n));
+  m.progress().MillisecondsWaited();
   m.Advance(static_cast<target::Nanoseconds>(n) * target::kNanosecondsPerMillisecond);
 }
 

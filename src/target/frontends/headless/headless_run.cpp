@@ -22,6 +22,7 @@
 #include "target/runner/printable.h"
 #include "target/machine/scanout.h"
 #include "target/frontends/video/video_writer.h"
+#include "target/runner/console_overlay.h"
 
 namespace target {
 namespace {
@@ -100,7 +101,12 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   ShotSchedule shotSchedule(std::move(shots), [&](const Shot& shot, const Frame& frame) {
     std::vector<std::uint32_t> argb;
     FrameToArgb(frame, argb);
-    const auto scaled = ScaleImage(argb, NativeWidth(frame), NativeHeight(frame), kShotWidth, kShotHeight);
+    auto scaled = ScaleImage(argb, NativeWidth(frame), NativeHeight(frame), kShotWidth, kShotHeight);
+    if (options.overlay) {
+      OverlayLayer layer(kShotWidth, kShotHeight);
+      DrawConsole(ReadConsoleView(machine, frame, true), layer);
+      layer.BlendOnto(scaled.data());
+    }
     if (!WritePng(shot.path, kShotWidth, kShotHeight, scaled)) {
       std::fprintf(stderr, "xmas93: cannot write %s\n", Printable(shot.path).c_str());
       RemoveFailedOutput(shot.path);
@@ -130,13 +136,16 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   }
   ProgressMeter progress(video != nullptr);
   Frame frame;
+  std::optional<OverlayLayer> videoOverlay;
+  if (video && options.overlay) videoOverlay.emplace(kVideoWidth, kVideoHeight);
   host.onRetrace = [&](Machine& m) {
     // A stop signal ends the run here, unwinding through its usual end: the outputs finished.
     if (const int signal = StopSignals::Pending()) throw ProgramExit{StopSignals::ExitCode(signal)};
     shotSchedule.OnRetrace(m);
     if (!video) return;
     TakeFrame(m, frame);
-    video->AddFrame(frame);
+    if (videoOverlay) DrawConsole(ReadConsoleView(m, frame, true), *videoOverlay);
+    video->AddFrame(frame, videoOverlay ? &*videoOverlay : nullptr);
     progress.Update(m.nowNs());
   };
 
@@ -148,6 +157,11 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
       return kExitCannotWrite;
     }
     machine.kit().PullByEmulatedTime([&wav](const std::int16_t* frames, std::size_t n) { wav.Write(frames, n); });
+  }
+  if (options.overlay) {
+    // The console's music view follows the mixing, which then runs even when nothing keeps it.
+    machine.kit().WatchMusic(true);
+    if (!wavPath) machine.kit().PullByEmulatedTime([](const std::int16_t*, std::size_t) {});
   }
 
   int code = 0;

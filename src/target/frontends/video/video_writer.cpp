@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "target/frontends/video/overlay_blend.h"
 #include "target/runner/printable.h"
 
 extern char** environ;
@@ -223,10 +224,10 @@ void VideoWriter::WriteLoop() {
   }
 }
 
-void VideoWriter::AddFrame(const Frame& frame) {
+void VideoWriter::AddFrame(const Frame& frame, const OverlayLayer* overlay) {
   if (!out_) return;
   // Long waits repeat one picture hundreds of times: convert it once.
-  if (!haveLast_ || !SameFrame(frame, last_)) {
+  if (overlay || !haveLast_ || !SameFrame(frame, last_)) {
     int buffer = -1;
     {
       std::unique_lock lock(mutex_);
@@ -238,9 +239,10 @@ void VideoWriter::AddFrame(const Frame& frame) {
     }
     // No job names this buffer, so the writer leaves it alone while it is filled.
     scaler_.ScaleToYuv(frame, buffers_[static_cast<std::size_t>(buffer)]);
+    if (overlay) BlendOntoYuv(*overlay, buffers_[static_cast<std::size_t>(buffer)].data());
     current_ = buffer;
     last_ = frame;
-    haveLast_ = true;
+    haveLast_ = !overlay;
   }
   QueueCopyOf(current_);
   ++frames_;

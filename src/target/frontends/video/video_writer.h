@@ -18,6 +18,7 @@
 
 #include "target/machine/scanout.h"
 #include "target/frontends/video/frame_scaler.h"
+#include "target/runner/overlay_layer.h"
 
 namespace target {
 
@@ -36,7 +37,9 @@ class VideoWriter {
   bool wantsAudio() const { return container_ != Container::kY4m; }
   // Frames are converted here and written (or piped to ffmpeg) on a thread of the writer's
   // own, so the two overlap; a repeated picture is converted once and written again.
-  void AddFrame(const Frame& frame);
+  // With an overlay (of the video's size), it is blended onto the picture: every such frame
+  // is converted afresh.
+  void AddFrame(const Frame& frame, const OverlayLayer* overlay = nullptr);
   // The last frame once more (a recording that fell behind keeps its time that way).
   void RepeatLastFrame();
   // Closes the stream; for mkv/mp4 muxes the audio of wavPath (when given) into the file.

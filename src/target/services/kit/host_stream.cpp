@@ -32,10 +32,21 @@ void SoundKit::RenderHostAudio(std::int16_t* interleavedStereo, std::size_t fram
     const std::lock_guard lock(playbackMutex_);
     if (playback_) {
       playback_->chain.Render(interleavedStereo, frames);
+      if (watchMusic_.load(std::memory_order_relaxed)) {
+        const MusicView view = ReadMusicView(playback_->module, playback_->replayer, levels_.load());
+        const std::lock_guard viewLock(viewMutex_);
+        musicView_ = view;
+      }
       if (!muted_.load()) return;
     }
   }
   std::fill_n(interleavedStereo, frames * kHostAudioChannels, std::int16_t{0});
+}
+
+MusicView SoundKit::musicView() const {
+  if (!playing_.load()) return {};
+  const std::lock_guard lock(viewMutex_);
+  return musicView_;
 }
 
 void SoundKit::PullByEmulatedTime(HostAudioSink sink) {

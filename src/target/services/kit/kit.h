@@ -17,6 +17,7 @@
 
 #include "target/audio/host_audio.h"
 #include "target/machine/costs.h"
+#include "target/services/kit/music_view.h"
 
 namespace target {
 
@@ -61,6 +62,11 @@ class SoundKit {
   void RenderHostAudio(std::int16_t* interleavedStereo, std::size_t frames);
   void SetMuted(bool muted) { muted_.store(muted); }
 
+  // A viewer's console: once watched, every mixed block leaves a view of the music behind,
+  // safe to read from any thread. Unwatched, mixing costs nothing more.
+  void WatchMusic(bool watch) { watchMusic_.store(watch); }
+  MusicView musicView() const;
+
   // Headless: from now on the stream is pulled by emulated time and handed to `sink`, silence
   // included, so sample n belongs to emulated time n / kHostAudioRate s. Call before the show
   // runs; RenderHostAudio is then not to be used.
@@ -89,6 +95,10 @@ class SoundKit {
   std::atomic<bool> muted_{false};
   std::atomic<int> deviceRateHz_{0};
   std::atomic<std::uint32_t> levels_{0};  // silent until Volume is called
+
+  std::atomic<bool> watchMusic_{false};
+  mutable std::mutex viewMutex_;  // guards musicView_ alone, so a reader never waits for a mix
+  MusicView musicView_;
 
   std::mutex playbackMutex_;  // guards playback_ against the audio thread
   std::unique_ptr<Playback> playback_;
