@@ -63,12 +63,12 @@ void DrawStatus(const ConsoleView& v, const Rect& r, Painter& p) {
   p.layer().Fill(r, kGround);
   const double seconds = static_cast<double>(v.nowNs) / kNanosecondsPerSecond;
   p.Line(r, 0, Format("%9.3f s  frame %llu", seconds, static_cast<unsigned long long>(v.frame)));
-  p.Line(r, 1, Format("%.3f Hz  %d retraces/s waited", v.refreshHz, v.retraceWaitsPerSecond));
+  p.Line(r, 1, Format("%.3f Hz, show %d frames/s", v.refreshHz, v.retraceWaitsPerSecond));
   std::string label = v.chapter.label;
   if (label.size() > 12) label.resize(12);
   p.Line(r, 2, Format("%d %-12s", v.chapterNumber, label.c_str()), kAccent);
   const std::string step = v.steps.retraceWaits > 0
-                               ? Format("frame %llu", static_cast<unsigned long long>(v.steps.retraceWaits))
+                               ? Format("step %llu", static_cast<unsigned long long>(v.steps.retraceWaits))
                                : Format("wait %llu", static_cast<unsigned long long>(v.steps.millisecondWaits));
   p.Line(r, 2, step, kText, 16);
   p.Line(r, 3, Format("key %02X%s", v.lastScanCode, (v.lastScanCode & 0x80) ? " up" : ""));
@@ -77,7 +77,7 @@ void DrawStatus(const ConsoleView& v, const Rect& r, Painter& p) {
   else if (v.slowDivisor > 1) watching = Format("1/%d speed", v.slowDivisor);
   else watching = "playing";
   p.Line(r, 4, watching, v.paused || v.slowDivisor > 1 ? kAccent : kDim);
-  p.Line(r, 4, "F1 help", kDim, kStatusColumns - 7);
+  if (!v.help.empty()) p.Line(r, 4, "Ctrl+F1 help", kDim, kStatusColumns - 12);
 }
 
 void DrawPalette(const ConsoleView& v, const ConsoleLayout& l, Painter& p) {
