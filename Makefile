@@ -13,9 +13,12 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
 TEST_PACKAGES := clang xvfb xauth xdotool libopenmpt-dev openmpt123 libxmp-dev ffmpeg ri-li-data \
                  tecnoballz-data freedroid-data circuslinux-data madbomber-data \
-                 desktop-file-utils
+                 desktop-file-utils lintian dpkg-dev file
+# What make deb needs besides the build: dpkg-shlibdeps finds the package's dependencies, and
+# cpack finds the programs with file.
+DEB_PACKAGES := dpkg-dev file
 
-.PHONY: run test build program deps test-deps fuzz tsan bench clean
+.PHONY: run test build program deps test-deps fuzz tsan bench clean install uninstall deb
 
 deps:
 	@scripts/install-packages $(PACKAGES)
@@ -32,7 +35,7 @@ build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 program: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target xmas93 dataset
+	cmake --build $(BUILD) -j $(JOBS) --target xmas93 modrender dataset
 
 # Closing the window ends xmas93 with 255, a viewer's normal way out: make stays quiet about
 # it and reports every other failure. No --dir: the show finds the build's data set beside the
@@ -71,13 +74,25 @@ bench: build
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) build-wn  # build-wn: the page's native tree of old
 
-# make install [PREFIX=/usr/local] [DESTDIR=stage]: the program, its data set, the man page,
-# the desktop entry and the icon, through cmake --install.
+# make install [PREFIX=/usr/local] [DESTDIR=stage]: the programs (xmas93 and modrender,
+# stripped), the data set, the man pages, the desktop entry and the icon, through cmake
+# --install, which lists what it put in place in $(BUILD)/install_manifest.txt.
+# make uninstall removes exactly that (DESTDIR is in the manifest's paths).
 PREFIX ?= /usr/local
-.PHONY: install
+INSTALL_TARGETS := xmas93 modrender dataset manpage icon changelog
 install: deps $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target xmas93 dataset manpage icon
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+uninstall:
+	cmake -DMANIFEST=$(abspath $(BUILD))/install_manifest.txt -P packaging/uninstall.cmake
+
+# make deb: $(BUILD)/xmas93_VERSION_ARCH.deb, for /usr (sudo apt install ./build/xmas93_*.deb).
+deb: deps $(BUILD)/build.ninja
+	@scripts/install-packages $(DEB_PACKAGES)
+	cmake --build $(BUILD) -j $(JOBS) --target $(INSTALL_TARGETS)
+	cd $(BUILD) && cpack -G DEB
+	@echo "The package: $$(ls $(BUILD)/xmas93_*.deb)"
 
 # ---- The web page: make web -> $(WEB_BUILD)/xmas93.html, one self-contained file ----------
 # The same CMake description, configured with emcmake. Its native tools (fontconv, makedata and

@@ -1,6 +1,7 @@
 // Where the program finds its data, through the real binary: started anywhere it plays the
 // data set beside it and writes nothing there; a missing file is named with the directory
-// searched; and an install staged under DESTDIR holds everything and runs from any directory.
+// searched; an install staged under DESTDIR holds everything, runs from any directory, and its
+// manifest uninstalls it to nothing of ours.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,12 +13,13 @@
 #include <string>
 
 #include "data/data_files.h"
+#include "install/installed_files.h"
 #include "support/test_machine.h"
-#include "target/services/dos_files.h"
 #include "target/png_file.h"
+#include "target/services/dos_files.h"
 
-using testing_support::TempDir;
 using testing_support::ReadText;
+using testing_support::TempDir;
 
 namespace {
 
@@ -138,7 +140,27 @@ TEST_F(BuiltProgram, MissingModuleGivesTheKitsMessageAndALineNamingItAndTheDirec
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
-TEST_F(BuiltProgram, InstallUnderDestdirHoldsProgramDataManPageDesktopEntryAndIconAndRuns) {
+// The build's install manifest as it was before the test, put back afterwards: a build that has
+// been installed from keeps the manifest that make uninstall reads.
+class KeptFile {
+ public:
+  explicit KeptFile(std::filesystem::path path) : path_(std::move(path)), existed_(std::filesystem::exists(path_)) {
+    if (existed_) content_ = ReadText(path_);
+  }
+  ~KeptFile() {
+    if (existed_) std::ofstream(path_, std::ios::binary) << content_;
+    else std::filesystem::remove(path_);
+  }
+
+ private:
+  std::filesystem::path path_;
+  bool existed_;
+  std::string content_;
+};
+
+TEST_F(BuiltProgram, InstallUnderDestdirHoldsEverythingStrippedRunsAndUninstallsToNothingOfOurs) {
+  const std::filesystem::path manifest = kBuild / "install_manifest.txt";
+  const KeptFile kept(manifest);
   TempDir dir;
   const std::filesystem::path stage = dir.path() / "stage", prefix = stage / "usr" / "local";
   ASSERT_EQ(Shell("DESTDIR='" + stage.string() + "' cmake --install '" + kBuild.string() + "' --prefix /usr/local > '" +
@@ -146,19 +168,22 @@ TEST_F(BuiltProgram, InstallUnderDestdirHoldsProgramDataManPageDesktopEntryAndIc
             0)
       << ReadText(dir.path() / "install.txt");
 
-  const std::filesystem::path data = prefix / "share" / "xmas93" / "data";
-  std::vector<std::string> expected;
-  for (const std::string_view name : kDataSetFiles) expected.push_back(target::DosFiles::HostName(name));
-  std::vector<std::string> installed;
-  for (const auto& e : std::filesystem::directory_iterator(data)) installed.push_back(e.path().filename().string());
-  std::sort(expected.begin(), expected.end());
-  std::sort(installed.begin(), installed.end());
-  EXPECT_EQ(installed, expected);  // the data set and nothing else: no stamp, no temporary file
+  // Exactly these files: the data set without a stamp or a temporary file, both programs.
+  EXPECT_EQ(install_test::FilesUnder(prefix), install_test::ExpectedFiles("bin"));
+  for (const char* program : {"bin/xmas93", "bin/modrender"}) {
+    std::string sections;
+    EXPECT_TRUE(install_test::IsStripped(prefix / program, &sections)) << program << "\n" << sections;
+  }
 
-  const std::string man = ReadText(prefix / "share" / "man" / "man6" / "xmas93.6");
+  const std::string man = install_test::Gunzip(prefix / "share" / "man" / "man6" / "xmas93.6.gz");
   EXPECT_EQ(man.rfind(".TH XMAS93 6", 0), 0u) << man.substr(0, 200);
   EXPECT_NE(man.find("\\-\\-dir DIR"), std::string::npos);
   EXPECT_NE(man.find("\\-\\-headless"), std::string::npos);
+  const std::string modrenderMan = install_test::Gunzip(prefix / "share" / "man" / "man1" / "modrender.1.gz");
+  EXPECT_EQ(modrenderMan.rfind(".TH MODRENDER 1", 0), 0u) << modrenderMan.substr(0, 200);
+  for (const char* text :
+       {"\n.SH SYNOPSIS\nmodrender IN.mod OUT.wav", "\\-\\-rate HZ", "\\-\\-seconds S", "Exit codes: 0 written"})
+    EXPECT_NE(modrenderMan.find(text), std::string::npos) << text << "\n" << modrenderMan;
   const std::string desktop = ReadText(prefix / "share" / "applications" / "xmas93.desktop");
   for (const char* line : {"[Desktop Entry]\n", "\nType=Application\n", "\nExec=xmas93\n", "\nIcon=xmas93\n"})
     EXPECT_NE(desktop.find(line), std::string::npos) << line;
@@ -176,12 +201,46 @@ TEST_F(BuiltProgram, InstallUnderDestdirHoldsProgramDataManPageDesktopEntryAndIc
   EXPECT_NE(icon->At(64, 64), (std::array<int, 3>{0, 0, 0}));  // the tree, not an empty square
 
   // Run from yet another directory: the installed program finds the installed data set.
+  const std::filesystem::path data = prefix / "share" / "xmas93" / "data";
   const auto before = Listing(data);
   TempDir elsewhere;
   EXPECT_EQ(RunWithoutDir(prefix / "bin" / "xmas93", elsewhere), 0) << ReadText(elsewhere.path() / "stderr.txt");
   EXPECT_NE(ReadText(elsewhere.path() / "stdout.txt").find(kLastGreetingLine), std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path() / "tmp"));
   EXPECT_EQ(Listing(data), before);
+  EXPECT_EQ(
+      testing_support::RunInDirectory(elsewhere.path(), "'" + (prefix / "bin" / "modrender").string() + "' --help")
+          .code,
+      0);
+
+  // Uninstalled from the manifest: not a file left, nor a directory of ours; the shared
+  // directories stay.
+  const auto uninstall = testing_support::RunInDirectory(
+      dir.path(), "DESTDIR='" + stage.string() + "' cmake -DMANIFEST='" + manifest.string() + "' -P '" +
+                      XMAS93_SOURCE_DIR + "/packaging/uninstall.cmake'");
+  EXPECT_EQ(uninstall.code, 0) << uninstall.out << uninstall.err;
+  EXPECT_NE(uninstall.out.find("Uninstalled: " + std::to_string(install_test::ExpectedFiles("bin").size()) + " files"),
+            std::string::npos)
+      << uninstall.out;
+  EXPECT_EQ(install_test::FilesUnder(stage), std::vector<std::string>{});
+  for (const auto& e : std::filesystem::recursive_directory_iterator(stage))
+    EXPECT_EQ(std::filesystem::relative(e.path(), stage).string().find("xmas93"), std::string::npos) << e.path();
+  EXPECT_TRUE(std::filesystem::is_directory(prefix / "bin"));
+  EXPECT_TRUE(std::filesystem::is_directory(prefix / "share" / "man" / "man6"));
+}
+
+TEST(Uninstall, WithoutAManifestSaysWhatIsMissingAndFails) {
+  TempDir dir;
+  const auto result = testing_support::RunInDirectory(
+      dir.path(), "cmake -DMANIFEST='" + (dir.path() / "install_manifest.txt").string() +
+                      "' -P '" XMAS93_SOURCE_DIR "/packaging/uninstall.cmake'");
+  EXPECT_NE(result.code, 0);
+  std::string err;  // cmake wraps its messages: the words as one line
+  std::istringstream words(result.err);
+  for (std::string word; words >> word;) err += (err.empty() ? "" : " ") + word;
+  EXPECT_NE(err.find("nothing to uninstall: " + (dir.path() / "install_manifest.txt").string() + " does not exist"),
+            std::string::npos)
+      << result.err;
 }
 
 }  // namespace
