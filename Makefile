@@ -18,7 +18,7 @@ TEST_PACKAGES := clang xvfb xauth xdotool libopenmpt-dev openmpt123 libxmp-dev f
 # cpack finds the programs with file.
 DEB_PACKAGES := dpkg-dev file
 
-.PHONY: run test build program deps test-deps fuzz tsan bench clean install uninstall deb
+.PHONY: run test build program deps test-deps fuzz tsan oracle bench clean install uninstall deb
 
 deps:
 	@scripts/install-packages $(PACKAGES)
@@ -53,6 +53,7 @@ test: test-deps $(TEST_BUILD)/build.ninja
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 	@$(MAKE) --no-print-directory fuzz
 	@$(MAKE) --no-print-directory tsan
+	@$(MAKE) --no-print-directory oracle
 	@$(MAKE) --no-print-directory web-test
 
 # Short libFuzzer runs (clang): no crash, no hang.
@@ -67,6 +68,10 @@ fuzz: test-deps $(FUZZ_BUILD)/build.ninja
 # The kit's thread test under ThreadSanitizer, which cannot share the sanitizer build above.
 tsan: build
 	cd $(BUILD) && ctest --output-on-failure -R ThreadSanitizer
+
+# The comparisons with libopenmpt, in the optimised build (too slow to render under the sanitizers).
+oracle: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L oracle
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
