@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "display/display.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/runner/keymap.h"
 #include "target/machine/machine.h"
 
@@ -16,7 +16,7 @@ void RunWaitingLoop(benchmark::State& state, Pass pass) {
   constexpr double kEmulatedSeconds = 60;
   double emulated = 0, wall = 0;
   for (auto _ : state) {
-    target::HeadlessHost host;
+    target::ScriptedHost host;
     target::Machine machine({}, host);
     target::MachineInstallation installed(machine);
     SetGraphicsMode();
@@ -50,7 +50,7 @@ void KeyWaitingPollLoop(benchmark::State& state) {
   constexpr double kEmulatedSeconds = 5;
   double emulated = 0, wall = 0;
   for (auto _ : state) {
-    target::HeadlessHost host;
+    target::ScriptedHost host;
     const auto key = target::KeyForName("Esc");
     host.input().AddTap(static_cast<target::Nanoseconds>(1e12), *key);
     target::Machine machine({}, host);

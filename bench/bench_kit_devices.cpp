@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/services/kit/kit.h"
 #include "target/machine/machine.h"
 
@@ -38,7 +38,7 @@ void HostStream(benchmark::State& state, std::uint16_t device, std::uint16_t rat
   target::MachineConfig config;
   config.directory = dir;
   config.cleanAudio = clean;
-  target::HeadlessHost host;
+  target::ScriptedHost host;
   target::Machine machine(config, host);
   target::SoundKit& kit = machine.kit();
   kit.Volume(255, 255, 255, 255);

@@ -16,7 +16,7 @@
 #include "scenes/main_scene.h"
 #include "scenes/scroller.h"
 #include "scenes/wave_table.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/runner/keymap.h"
 #include "target/machine/machine.h"
 #include "target/machine/scanout.h"
@@ -89,7 +89,7 @@ void MainSceneHeadless(benchmark::State& state) {
   for (auto _ : state) {
     target::MachineConfig config;
     config.directory = dir.path;
-    target::HeadlessHost host;
+    target::ScriptedHost host;
     // Every frame is taken into memory, as the capture does before it hands a frame on.
     target::Frame frame;
     std::size_t frames = 0;

@@ -12,7 +12,7 @@
 #include "data/packer.h"
 #include "data/pictures.h"
 #include "data/unpack.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/machine/machine.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> SamplePicture() {
 
 struct Fixture {
   std::filesystem::path dir;
-  target::HeadlessHost host;
+  target::ScriptedHost host;
   std::unique_ptr<target::Machine> machine;
   std::unique_ptr<target::MachineInstallation> installation;
 

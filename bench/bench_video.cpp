@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "control/entry.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/runner/script.h"
 #include "target/machine/machine.h"
 #include "target/machine/scanout.h"
@@ -45,7 +45,7 @@ const std::string& ScriptText() {
 
 // Runs the show once with `atRetrace` called at every retrace; returns emulated seconds.
 double RunShow(const std::function<void(target::Machine&)>& atRetrace) {
-  target::HeadlessHost host;
+  target::ScriptedHost host;
   std::string error;
   auto script = target::ParseScript(ScriptText(), error);
   if (!script) throw std::runtime_error("the script: " + error);

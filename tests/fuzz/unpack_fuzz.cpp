@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "data/unpack.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/machine/machine.h"
 
 namespace {
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   target::MachineConfig config;
   config.directory = dir;
-  target::HeadlessHost host;
+  target::ScriptedHost host;
   target::Machine machine(config, host);
   machine.files().LimitFreeSpace(kFreeDiskBytes);
   target::MachineInstallation installation(machine);

@@ -6,7 +6,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/frontends/headless/headless_run.h"
 #include "target/machine/keyboard.h"
 #include "target/machine/machine.h"

@@ -8,7 +8,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 
 using testing_support::Seconds;
 using testing_support::TestMachine;

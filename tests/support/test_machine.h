@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/runner/keymap.h"
 #include "target/machine/machine.h"
 
@@ -35,7 +35,7 @@ class TestMachine {
   ~TestMachine();
 
   target::Machine& machine() { return *machine_; }
-  target::HeadlessHost& host() { return host_; }
+  target::ScriptedHost& host() { return host_; }
   target::InputSchedule& input() { return host_.input(); }
   const TempDir& dir() const { return dir_; }
 
@@ -55,7 +55,7 @@ class TestMachine {
 
  private:
   TempDir dir_;
-  target::HeadlessHost host_;
+  target::ScriptedHost host_;
   std::unique_ptr<target::Machine> machine_;
   std::unique_ptr<target::MachineInstallation> installation_;
 };

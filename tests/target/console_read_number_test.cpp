@@ -5,7 +5,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/services/line_input.h"
 
 using testing_support::TestMachine;

@@ -1,7 +1,7 @@
 // The machine options: taken out of the command line; everything else reaches the show.
 #include <gtest/gtest.h>
 
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/runner/options.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "control/entry.h"
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/runner/script.h"
 #include "target/machine/machine.h"
 #include "target/runner/png_writer.h"
@@ -42,7 +42,7 @@ struct Capture {
 
 std::optional<Capture> RunAndCapture(const std::filesystem::path& data, const std::string& scriptText, double start,
                                      double seconds) {
-  target::HeadlessHost host;
+  target::ScriptedHost host;
   std::string error;
   auto script = target::ParseScript(scriptText, error);
   if (!script) {

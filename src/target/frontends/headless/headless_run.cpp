@@ -1,28 +1,22 @@
 #include "target/frontends/headless/headless_run.h"
 
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <exception>
 
-#include "target/frontends/headless/headless_host.h"
-#include "target/runner/shot_schedule.h"
-#include "target/runner/stop_signals.h"
-#include "target/runner/script.h"
-#include "target/runner/script_file.h"
 #include "target/audio/wav_writer.h"
-#include "target/services/kit/kit.h"
-#include "target/machine/machine.h"
-#include "target/runner/png_writer.h"
-#include "target/runner/output_guard.h"
-#include "target/runner/printable.h"
-#include "target/machine/scanout.h"
 #include "target/frontends/video/video_writer.h"
+#include "target/machine/machine.h"
+#include "target/machine/scanout.h"
 #include "target/runner/console_overlay.h"
+#include "target/runner/output_guard.h"
+#include "target/runner/png_writer.h"
+#include "target/runner/printable.h"
+#include "target/runner/script_file.h"
+#include "target/runner/scripted_run.h"
+#include "target/runner/stop_signals.h"
+#include "target/services/kit/kit.h"
 
 namespace target {
 namespace {
@@ -58,53 +52,55 @@ class ProgressMeter {
   std::chrono::steady_clock::time_point start_, lastReport_;
 };
 
+// The run's plan: the script (when one is given) and every shot; nullopt with the exit code
+// in `code` when the script cannot be read or is not one.
+std::optional<RunPlan> ReadPlan(const Options& options, int& code) {
+  std::string text, error;
+  if (options.scriptPath) {
+    if (const ScriptRead read = ReadScriptFile(*options.scriptPath, text, error); read != ScriptRead::kRead) {
+      std::fprintf(stderr, "xmas93: cannot read the script %s: %s\n", Printable(*options.scriptPath).c_str(),
+                   error.c_str());
+      code = read == ScriptRead::kTooLarge ? kExitUsage : kExitNoInput;
+      return std::nullopt;
+    }
+  }
+  auto plan = PlanRun(text, options.shots, error);
+  if (!plan) {
+    std::fprintf(stderr, "xmas93: %s: %s\n", Printable(*options.scriptPath).c_str(), error.c_str());
+    code = kExitUsage;
+  }
+  return plan;
+}
+
+// Nullopt when no output of the run would replace one of its inputs; else the message.
+std::optional<std::string> OutputClash(const Options& options, const RunPlan& plan) {
+  std::vector<std::string> outputs;
+  for (const auto& path : {options.tracePath, options.wavPath, options.videoPath})
+    if (path) outputs.push_back(*path);
+  for (const Shot& shot : plan.shots) outputs.push_back(shot.path);
+  return OutputOntoInput(outputs, options.machine, options.scriptPath);
+}
+
 }  // namespace
 
 int RunHeadless(const Options& options, const std::function<void()>& show) {
   const StopSignals stopSignals({SIGINT, SIGTERM, SIGHUP}, true);
-  HeadlessHost host;
-  host.mirrorConsole = true;
-  std::vector<Shot> shots = options.shots;
-  if (options.scriptPath) {
-    std::string text, why;
-    if (const ScriptRead read = ReadScriptFile(*options.scriptPath, text, why); read != ScriptRead::kRead) {
-      std::fprintf(stderr, "xmas93: cannot read the script %s: %s\n", Printable(*options.scriptPath).c_str(), why.c_str());
-      return read == ScriptRead::kTooLarge ? kExitUsage : kExitNoInput;
-    }
-    std::string error;
-    auto script = ParseScript(text, error);
-    if (!script) {
-      std::fprintf(stderr, "xmas93: %s: %s\n", Printable(*options.scriptPath).c_str(), error.c_str());
-      return kExitUsage;
-    }
-    host.input() = std::move(script->input);
-    shots.insert(shots.end(), script->shots.begin(), script->shots.end());
-  }
-  std::stable_sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.when < b.when; });
-  std::vector<std::string> outputs;
-  for (const auto& path : {options.tracePath, options.wavPath, options.videoPath})
-    if (path) outputs.push_back(*path);
-  for (const Shot& shot : shots) outputs.push_back(shot.path);
-  if (const auto clash = OutputOntoInput(outputs, options.machine, options.scriptPath)) {
+  int code = 0;
+  auto plan = ReadPlan(options, code);
+  if (!plan) return code;
+  if (const auto clash = OutputClash(options, *plan)) {
     std::fprintf(stderr, "xmas93: %s\n", clash->c_str());
     return kExitUsage;
   }
-
-  Machine machine(options.machine, host);
-  if (options.tracePath && !machine.trace().OpenFile(*options.tracePath)) {
-    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", Printable(*options.tracePath).c_str());
-    return kExitCannotWrite;
-  }
-  MachineInstallation installed(machine);
-
   bool shotFailed = false;
-  ShotSchedule shotSchedule(std::move(shots), [&](const Shot& shot, const Frame& frame) {
+  Machine* machineOfShots = nullptr;  // the console drawn onto shots reads it
+  ScriptedRun run(options.machine, std::move(*plan), [&](const Shot& shot, const Frame& frame) {
     std::vector<std::uint32_t> argb;
     FrameToArgb(frame, argb);
     auto scaled = ScaleImage(argb, NativeWidth(frame), NativeHeight(frame), kShotWidth, kShotHeight);
     if (options.overlay) {
       OverlayLayer layer(kShotWidth, kShotHeight);
-      DrawConsole(ReadConsoleView(machine, frame, true), layer);
+      DrawConsole(ReadConsoleView(*machineOfShots, frame, true), layer);
       layer.BlendOnto(scaled.data());
     }
     if (!WritePng(shot.path, kShotWidth, kShotHeight, scaled)) {
@@ -112,9 +108,10 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
       RemoveFailedOutput(shot.path);
       shotFailed = true;
     }
-  });
-  host.onLastFrame = [&](Machine& m) { shotSchedule.OnLastFrame(m); };
-  host.hasPendingWork = [&](const Machine&) { return shotSchedule.pending(); };
+  }, options.tracePath);
+  if (!run.PowerOn()) return kExitCannotWrite;
+  Machine& machine = run.machine();
+  machineOfShots = &machine;
 
   // The video takes every retrace's frame. A container with audio needs the run's WAV: the
   // one asked for with --wav, or a temporary one beside the video. The audio of the run goes
@@ -138,10 +135,9 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   Frame frame;
   std::optional<OverlayLayer> videoOverlay;
   if (video && options.overlay) videoOverlay.emplace(kVideoWidth, kVideoHeight);
-  host.onRetrace = [&](Machine& m) {
+  run.onRetrace = [&](Machine& m) {
     // A stop signal ends the run here, unwinding through its usual end: the outputs finished.
     if (const int signal = StopSignals::Pending()) throw ProgramExit{StopSignals::ExitCode(signal)};
-    shotSchedule.OnRetrace(m);
     if (!video) return;
     TakeFrame(m, frame);
     if (videoOverlay) DrawConsole(ReadConsoleView(m, frame, true), *videoOverlay);
@@ -164,36 +160,17 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
     if (!wavPath) machine.kit().PullByEmulatedTime([](const std::int16_t*, std::size_t) {});
   }
 
-  int code = 0;
-  try {
-    show();
-  } catch (const ProgramExit& exit) {
-    code = exit.code;
-  } catch (const std::exception& error) {  // as the window does: 70, and the files still closed
-    std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
-    code = kExitInternal;
-  }
+  code = run.RunShow(show);
   if (const int signal = StopSignals::Pending())
     std::fprintf(stderr, "xmas93: stopped by %s at %.3f s of the show; the outputs hold the run until then\n",
                  SignalName(signal), static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond);
-  machine.ScanOutLastFrame();
-  machine.kit().FlushPull();  // the WAV lasts as long as the run
-  machine.kit().Stop();
-  if (wavPath) {
-    machine.kit().PullByEmulatedTime(nullptr);
-    if (!wav.Close()) {
-      std::fprintf(stderr, "xmas93: cannot write %s\n", Printable(*wavPath).c_str());
-      RemoveFailedOutput(*wavPath);
-      if (code == 0) code = kExitCannotWrite;
-    }
-  }
-  machine.console().FlushMirrorIfPending();
-  if (!machine.trace().Close()) {
-    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", Printable(*options.tracePath).c_str());
-    RemoveFailedOutput(*options.tracePath);
+  code = run.Finish(code);  // the WAV lasts as long as the run
+  if (wavPath && !wav.Close()) {
+    std::fprintf(stderr, "xmas93: cannot write %s\n", Printable(*wavPath).c_str());
+    RemoveFailedOutput(*wavPath);
     if (code == 0) code = kExitCannotWrite;
   }
-  if (std::string why; !ConsoleOutputWritten(host.consoleWriteError, why)) {
+  if (std::string why; !ConsoleOutputWritten(run.host().consoleWriteError, why)) {
     std::fprintf(stderr, "xmas93: cannot write the console output to stdout: %s\n", why.c_str());
     if (code == 0) code = kExitCannotWrite;
   }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 #include "target/runner/shot_schedule.h"
 #include "target/runner/script.h"
 #include "target/services/kit/kit.h"
@@ -184,7 +184,7 @@ EMSCRIPTEN_KEEPALIVE int xmas93_live(const char* args) {
 EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptText, int keepAudio) {
   auto options = PageOptions(args);
   if (!options) return kExitUsage;
-  HeadlessHost host;
+  ScriptedHost host;
   host.mirrorConsole = true;
   std::vector<Shot> shots = options->shots;
   if (scriptText && *scriptText) {

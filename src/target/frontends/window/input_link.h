@@ -12,22 +12,9 @@
 #include <vector>
 
 #include "target/machine/keyboard.h"
+#include "target/runner/key_event.h"
 
 namespace target {
-
-struct KeyEvent {
-  enum class Kind {
-    kPress,       // make code down; with a keystroke when givesKeystroke
-    kRelease,     // make code up
-    kKeystroke,   // a keystroke alone (typed text that follows its press)
-    kBreak,       // Ctrl-Break or Ctrl-C
-    kReleaseAll,  // the window lost the focus
-  };
-  Kind kind;
-  std::uint8_t makeCode = 0;
-  bool givesKeystroke = false;
-  Keystroke keystroke{0, 0};
-};
 
 class InputLink {
  public:
@@ -49,7 +36,5 @@ class InputLink {
   std::atomic<bool> quit_{false};
   std::atomic<bool> pending_{false};  // events_ is not empty: lets the hot path skip the lock
 };
-
-void ApplyKeyEvent(const KeyEvent& event, Keyboard& keyboard);
 
 }  // namespace target

@@ -1,18 +1,18 @@
-#include "target/frontends/headless/headless_host.h"
+#include "target/runner/scripted_host.h"
 
 #include <cerrno>
 #include <cstdio>
 
 namespace target {
 
-void HeadlessHost::OnRetrace(Machine& machine) {
+void ScriptedHost::OnRetrace(Machine& machine) {
   input_.DeliverDue(machine);
   if (onRetrace) onRetrace(machine);
 }
 
-void HeadlessHost::OnTimeAdvanced(Machine& machine) { input_.DeliverDue(machine); }
+void ScriptedHost::OnTimeAdvanced(Machine& machine) { input_.DeliverDue(machine); }
 
-void HeadlessHost::WaitForInput(Machine& machine) {
+void ScriptedHost::WaitForInput(Machine& machine) {
   if (input_.empty()) {
     if (hasPendingWork && hasPendingWork(machine)) {
       machine.Advance(kNanosecondsPerMillisecond);
@@ -25,7 +25,7 @@ void HeadlessHost::WaitForInput(Machine& machine) {
   input_.DeliverDue(machine);
 }
 
-void HeadlessHost::OnKeyboardIdle(Machine& machine) {
+void ScriptedHost::OnKeyboardIdle(Machine& machine) {
   if (!NothingToCome(machine)) {
     idleSinceNs_ = -1;
     return;
@@ -39,21 +39,21 @@ void HeadlessHost::OnKeyboardIdle(Machine& machine) {
   if (now - idleSinceNs_ >= kIdlePollingEndsRunNs) EndForLackOfInput(machine, "has polled the keyboard in vain for 5 s at");
 }
 
-void HeadlessHost::EndForLackOfInput(Machine& machine, const char* what) {
+void ScriptedHost::EndForLackOfInput(Machine& machine, const char* what) {
   machine.console().FlushMirrorIfPending();
   std::fprintf(stderr, "xmas93: the show %s %.3f s and the script has no more input\n", what,
                static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond);
   throw ProgramExit{kExitScriptExhausted};
 }
 
-void HeadlessHost::OnConsoleLine(std::string_view line) {
+void ScriptedHost::OnConsoleLine(std::string_view line) {
   if (!mirrorConsole) return;
   std::fwrite(line.data(), 1, line.size(), stdout);
   std::fputc('\n', stdout);
   if (std::fflush(stdout) != 0 && consoleWriteError == 0) consoleWriteError = errno;
 }
 
-void HeadlessHost::OnErrorLine(std::string_view line) {
+void ScriptedHost::OnErrorLine(std::string_view line) {
   if (!mirrorConsole) return;
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fputc('\n', stderr);

@@ -1,8 +1,8 @@
-// The headless front end's host: no window, no audio device, emulated time runs free. Input
-// comes from a schedule; when the show waits for a key that will never come, the run ends:
-// at once when it blocks in a key read, and after kIdlePollingEndsRunNs of polling the
-// keyboard in vain, so a scene that animates while it polls (the snowfall, the main scene)
-// still runs on for a while after the script's last key.
+// The host of a scripted run (headless, the page's scripted runs, tests): no window, no audio
+// device, emulated time runs free. Input comes from a schedule; when the show waits for a key
+// that will never come, the run ends: at once when it blocks in a key read, and after
+// kIdlePollingEndsRunNs of polling the keyboard in vain, so a scene that animates while it
+// polls (the snowfall, the main scene) still runs on for a while after the script's last key.
 #pragma once
 
 #include <functional>
@@ -21,7 +21,7 @@ inline constexpr int kExitScriptExhausted = 124;
 inline constexpr Nanoseconds kIdlePollingEndsRunNs = 5 * kNanosecondsPerSecond;
 inline constexpr Nanoseconds kIdlePollGapNs = 1 * kNanosecondsPerSecond;
 
-class HeadlessHost : public Host {
+class ScriptedHost : public Host {
  public:
   InputSchedule& input() { return input_; }
   bool mirrorConsole = false;  // console lines to stdout, error lines to stderr
