@@ -1,5 +1,5 @@
 // The window front end's parts that need no display: the choice of SDL's drivers, the 4:3 fit
-// and prescale, the wall-clock pacer, the key events handed between threads, the SDL key
+// and prescale, the waits on the clock, the key events handed between threads, the SDL key
 // translation and the numbered screenshots.
 #ifdef XMAS93_HAVE_WINDOW
 #include <gtest/gtest.h>
@@ -20,11 +20,11 @@
 #include "target/frontends/window/sdl_drivers.h"
 #include "target/frontends/window/sdl_keys.h"
 #include "target/frontends/window/sharp_scaler.h"
-#include "target/frontends/window/wall_pacer.h"
 #include "target/frontends/window/window_host.h"
+#include "target/runner/live_run.h"
 
 using namespace std::chrono_literals;
-using target::WallPacer;
+using target::WindowHost;
 
 namespace {
 
@@ -182,54 +182,43 @@ TEST(SoftwareGl, RasterisersOnTheCpuAreKnownByTheirNames) {
 
 // A clock that moves only when slept on, and a little at every look (a spin makes progress).
 struct FakeClock {
-  WallPacer::Clock::time_point now{};
+  WindowHost::Clock::time_point now{};
   std::vector<std::chrono::nanoseconds> sleeps;
   int looks = 0;
-  WallPacer::Hooks Hooks() {
+  WindowHost::ClockHooks Hooks() {
     return {[this] {
               ++looks;
               now += 1us;
               return now;
             },
-            [this](WallPacer::Clock::time_point t) {
+            [this](WindowHost::Clock::time_point t) {
               if (t > now) {
                 sleeps.push_back(t - now);
                 now = t;
               }
             }};
   }
+  target::Nanoseconds Ns(std::chrono::nanoseconds offset) const { return (now + offset).time_since_epoch().count(); }
 };
 
-TEST(WallPacer, SleepsWhenEmulatedTimeRunsAheadAndSpinsOnlyForPreciseMoments) {
+TEST(WindowHost, WaitsSleepAndSpinTheLastStretchOnlyForPreciseMoments) {
+  target::InputLink link;
+  target::FrameMailbox frames;
   FakeClock clock;
-  WallPacer pacer(clock.Hooks());
-  pacer.Pace(0, true);  // the first call sets the base
-  pacer.Pace(500 * target::kNanosecondsPerMicrosecond, true);  // within the lead allowed: no sleep
-  EXPECT_TRUE(clock.sleeps.empty());
+  WindowHost host(link, frames, clock.Hooks());
   const auto base = clock.now;
-  pacer.Pace(20 * target::kNanosecondsPerMillisecond, true);
+  host.WaitUntil(clock.Ns(20ms), true);
   ASSERT_EQ(clock.sleeps.size(), 1u);
   EXPECT_LT(clock.sleeps[0], 20ms);  // woke early to spin the last stretch exactly
-  EXPECT_GE(clock.now - base, 20ms - 10us);
+  EXPECT_GE(clock.now - base, 20ms);
   clock.sleeps.clear();
   const int looksBefore = clock.looks;
-  pacer.Pace(40 * target::kNanosecondsPerMillisecond, false);
+  host.WaitUntil(clock.Ns(20ms), false);
   ASSERT_EQ(clock.sleeps.size(), 1u);
   EXPECT_LE(clock.looks - looksBefore, 2);  // no spinning while the show only polls
-}
-
-TEST(WallPacer, FarBehindRebasesInsteadOfRacingToCatchUp) {
-  FakeClock clock;
-  WallPacer pacer(clock.Hooks());
-  pacer.Pace(0, true);
-  clock.now += 2s;  // the host stalled
-  pacer.Pace(10 * target::kNanosecondsPerMillisecond, true);
-  EXPECT_EQ(pacer.rebases(), 1u);
-  // From the new base, emulated time again runs at wall speed: 30 ms ahead means a sleep.
-  pacer.Pace(40 * target::kNanosecondsPerMillisecond, false);
-  ASSERT_EQ(clock.sleeps.size(), 1u);
-  EXPECT_GT(clock.sleeps[0], 25ms);
-  EXPECT_LE(clock.sleeps[0], 30ms);
+  host.WaitUntil(target::Pacer::kNever, true);  // halted: a look now and then, no spin
+  ASSERT_EQ(clock.sleeps.size(), 2u);
+  EXPECT_EQ(clock.sleeps[1], std::chrono::nanoseconds(WindowHost::kHaltedLookNs));
 }
 
 TEST(InputLink, EventsReachTheKeyboardInOrderAndWakeASleeper) {
@@ -250,30 +239,15 @@ TEST(InputLink, EventsReachTheKeyboardInOrderAndWakeASleeper) {
   EXPECT_FALSE(link.DeliverTo(kb));
 }
 
-TEST(WindowHost, ClosingTheWindowEndsTheShowAtItsNextCallWith255) {
-  target::InputLink link;
-  target::FrameMailbox frames;
-  FakeClock clock;
-  target::WindowHost host(link, frames, WallPacer(clock.Hooks()));
-  target::Machine machine({}, host);
-  target::MachineInstallation installed(machine);
-  machine.Advance(target::kNanosecondsPerMillisecond);
-  link.RequestQuit();
-  try {
-    machine.Advance(target::kNanosecondsPerMillisecond);
-    FAIL() << "the show ran on";
-  } catch (const target::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 255);
-  }
-}
-
 TEST(WindowHost, EachRetracePublishesItsFrameAndKeysHeldAreReleasedOnFocusLoss) {
   target::InputLink link;
   int notified = 0;
   target::FrameMailbox frames([&] { ++notified; });
   FakeClock clock;
-  target::WindowHost host(link, frames, WallPacer(clock.Hooks()));
-  target::Machine machine({}, host);
+  WindowHost host(link, frames, clock.Hooks());
+  target::LiveRun run({}, host, target::LiveHost::Calls::kEveryAdvance);
+  ASSERT_TRUE(run.PowerOn());
+  target::Machine& machine = run.machine();
   machine.console().Write("hi");
   machine.AdvanceTo(machine.NextRetraceNs());
   target::Frame f;
@@ -290,100 +264,9 @@ TEST(WindowHost, EachRetracePublishesItsFrameAndKeysHeldAreReleasedOnFocusLoss) 
   machine.Advance(1000);
   EXPECT_TRUE(machine.keyboard().isDown(0x1E));
   keys.FocusLost();
-  machine.Advance(target::WindowHost::kTapHoldNs);  // a focus lost at once is a quick tap
+  machine.Advance(target::LiveInput::kTapHoldNs);  // a focus lost at once is a quick tap
   EXPECT_FALSE(machine.keyboard().isDown(0x1E));
   EXPECT_EQ(machine.keyboard().port60(), 0x9E);
-}
-
-// What a scene that polls the controller once a frame (as the main scene does for ESC) reads
-// in each of its frames, for keys that the window's main thread queued all at once.
-std::vector<int> PortReadsOnePerFrame(const std::vector<target::KeyEvent>& events, int frames) {
-  target::InputLink link;
-  target::FrameMailbox mailbox;
-  FakeClock clock;
-  target::WindowHost host(link, mailbox, WallPacer(clock.Hooks()));
-  target::Machine machine({}, host);
-  target::MachineInstallation installed(machine);
-  WaitRetrace();
-  WaitMilliseconds(5);  // the keys come in the middle of a frame
-  for (const auto& e : events) link.Push(e);
-  std::vector<int> reads;
-  for (int i = 0; i < frames; ++i) {
-    WaitRetrace();
-    WaitMilliseconds(1);  // the frame's work before the poll
-    const int code = LastScanCode();
-    if (reads.empty() || reads.back() != code) reads.push_back(code);
-  }
-  return reads;
-}
-
-target::KeyEvent Press(std::uint8_t code) { return {target::KeyEvent::Kind::kPress, code, false, {}}; }
-target::KeyEvent Release(std::uint8_t code) { return {target::KeyEvent::Kind::kRelease, code, false, {}}; }
-
-TEST(WindowHost, AQuickTapStaysDownForAFrameSoAOncePerFramePollSeesIt) {
-  const struct {
-    const char* what;
-    std::vector<target::KeyEvent> events;
-    std::vector<int> reads;  // the port's successive values as the frames read them
-  } kCases[] = {
-      {"a tap of ESC", {Press(0x01), Release(0x01)}, {0x01, 0x81}},
-      {"two taps: each seen, in order", {Press(0x01), Release(0x01), Press(0x1E), Release(0x1E)},
-       {0x01, 0x1E, 0x9E}},
-      {"a press alone stays down", {Press(0x39)}, {0x39}},
-      {"focus lost right after a press", {Press(0x01), {target::KeyEvent::Kind::kReleaseAll, 0, false, {}}},
-       {0x01, 0x81}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(PortReadsOnePerFrame(c.events, 8), c.reads);
-  }
-}
-
-TEST(WindowHost, AReleaseLaterThanAFrameAfterItsPressIsNotHeld) {
-  target::InputLink link;
-  target::FrameMailbox mailbox;
-  FakeClock clock;
-  target::WindowHost host(link, mailbox, WallPacer(clock.Hooks()));
-  target::Machine machine({}, host);
-  target::MachineInstallation installed(machine);
-  link.Push(Press(0x01));
-  machine.Advance(target::kNanosecondsPerMicrosecond);
-  ASSERT_EQ(machine.keyboard().port60(), 0x01);
-  machine.Advance(target::WindowHost::kTapHoldNs);
-  link.Push(Release(0x01));
-  machine.Advance(target::kNanosecondsPerMicrosecond);
-  EXPECT_EQ(machine.keyboard().port60(), 0x81);
-  EXPECT_FALSE(machine.keyboard().isDown(0x01));
-}
-
-// A pass of busy work (the snowfall's random steps) or a loop polling the keyboard: the host
-// sleeps between them and spins only for the moment a retrace's frame is taken.
-TEST(WindowHost, OnlyRetracesAreWorthASpinBusyWorkAndPollingSleep) {
-  const struct {
-    const char* what;
-    void (*call)();
-  } kLoops[] = {{"random steps", [] { RandomBelow(10); }}, {"keyboard polls", [] { KeyWaiting(); }}};
-  for (const auto& loop : kLoops) {
-    SCOPED_TRACE(loop.what);
-    target::InputLink link;
-    target::FrameMailbox frames;
-    FakeClock clock;
-    target::WindowHost host(link, frames, WallPacer(clock.Hooks()));
-    target::Machine machine({}, host);
-    target::MachineInstallation installed(machine);
-    int calls = 0;
-    const auto firstRetrace = machine.retraceIndex();
-    while (machine.nowNs() < 200 * target::kNanosecondsPerMillisecond) {
-      loop.call();
-      ++calls;
-    }
-    const auto retraces = static_cast<int>(machine.retraceIndex() - firstRetrace);
-    ASSERT_GT(retraces, 10);
-    // Each pacing looks at the clock once, a sleep once more; a spin looks every microsecond.
-    const int spinLooks = static_cast<int>(WallPacer::kSpinNs / target::kNanosecondsPerMicrosecond);
-    const int looksWithoutSpins = calls + retraces + 2 * static_cast<int>(clock.sleeps.size());
-    EXPECT_LE(clock.looks, looksWithoutSpins + retraces * (spinLooks + 2));
-  }
 }
 
 // What a sequence of SDL key events leaves in the BIOS buffer and at port 60h.

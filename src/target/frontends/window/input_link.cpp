@@ -31,10 +31,10 @@ bool InputLink::DeliverTo(Keyboard& keyboard) {
   return true;
 }
 
-bool InputLink::TakeInto(std::deque<KeyEvent>& out) {
+bool InputLink::TakeInto(LiveInput& input) {
   if (!pending_.load()) return false;
   const std::lock_guard lock(mutex_);
-  out.insert(out.end(), events_.begin(), events_.end());
+  for (const KeyEvent& e : events_) input.Add(e);
   events_.clear();
   pending_.store(false);
   return true;

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <vector>
 
 #include "target/machine/keyboard.h"
 #include "target/runner/key_event.h"
+#include "target/runner/live_input.h"
 
 namespace target {
 
@@ -24,8 +24,8 @@ class InputLink {
 
   // Applies every queued event to the keyboard; true when there were any.
   bool DeliverTo(Keyboard& keyboard);
-  // Moves every queued event to the end of `out`; true when there were any.
-  bool TakeInto(std::deque<KeyEvent>& out);
+  // Hands every queued event to `input`; true when there were any.
+  bool TakeInto(LiveInput& input);
   // Sleeps until `when`, or less when an event or the quit request arrives.
   void SleepUntil(std::chrono::steady_clock::time_point when);
 

@@ -8,65 +8,43 @@ namespace target {
 
 WindowHost::WindowHost(InputLink& input, FrameMailbox& frames)
     : WindowHost(input, frames,
-                 WallPacer(WallPacer::Hooks{[] { return WallPacer::Clock::now(); },
-                                            [&input](WallPacer::Clock::time_point t) { input.SleepUntil(t); }})) {}
+                 ClockHooks{[] { return Clock::now(); }, [&input](Clock::time_point t) { input.SleepUntil(t); }}) {}
 
-WindowHost::WindowHost(InputLink& input, FrameMailbox& frames, WallPacer pacer)
-    : input_(input), frames_(frames), pacer_(std::move(pacer)) {}
+WindowHost::WindowHost(InputLink& input, FrameMailbox& frames, ClockHooks clock)
+    : input_(input), frames_(frames), clock_(std::move(clock)) {}
 
-void WindowHost::DeliverAndCheckQuit(Machine& machine) {
-  if (input_.quitRequested()) throw ProgramExit{255};
-  if (input_.TakeInto(queue_) || !queue_.empty()) Deliver(machine);
+Nanoseconds WindowHost::Now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(clock_.now().time_since_epoch()).count();
 }
 
-void WindowHost::Deliver(Machine& machine) {
-  const Nanoseconds now = machine.nowNs();
-  while (!queue_.empty()) {
-    const KeyEvent& e = queue_.front();
-    const std::uint8_t key = e.makeCode & 0x7F;
-    if (e.kind == KeyEvent::Kind::kRelease && now < pressedAt_[key] + kTapHoldNs) return;
-    if (e.kind == KeyEvent::Kind::kReleaseAll && now < lastPressAt_ + kTapHoldNs) return;
-    if (e.kind == KeyEvent::Kind::kPress) pressedAt_[key] = lastPressAt_ = now;
-    ApplyKeyEvent(e, machine.keyboard());
-    queue_.pop_front();
+void WindowHost::WaitUntil(Nanoseconds when, bool precise) {
+  if (when == Pacer::kNever) {  // halted: nothing is due until input or a change comes
+    clock_.sleepUntil(clock_.now() + std::chrono::nanoseconds(kHaltedLookNs));
+    return;
+  }
+  const Clock::time_point due{std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(when))};
+  const Clock::time_point wakeAt = precise ? due - std::chrono::nanoseconds(kSpinNs) : due;
+  clock_.sleepUntil(wakeAt);
+  if (!precise || clock_.now() < wakeAt) return;  // woken early: input is waiting
+  while (clock_.now() < due) {
   }
 }
 
-void WindowHost::OnRetrace(Machine& machine) {
-  DeliverAndCheckQuit(machine);
-  pacer_.Pace(machine.nowNs(), !polling_);
-  DeliverAndCheckQuit(machine);
-  TakeFrame(machine, frame_);
-  frames_.Publish(frame_);
-  if (recorder_) recorder_->OfferFrame(frame_);
+bool WindowHost::Collect(LiveInput& input) {
+  if (input_.quitRequested()) return true;
+  input_.TakeInto(input);
+  return false;
 }
 
-void WindowHost::OnLastFrame(Machine& machine) {
+void WindowHost::OnFrame(const Frame& frame, bool) {
+  frames_.Publish(frame);
+  if (recorder_) recorder_->OfferFrame(frame);
+}
+
+void WindowHost::OnLastFrame(const Frame& frame) {
   // Shown until the window closes. Not offered to a recording: its frames are the retraces.
-  TakeFrame(machine, frame_);
-  frames_.Publish(frame_);
+  frames_.Publish(frame);
 }
-
-void WindowHost::OnTimeAdvanced(Machine& machine) {
-  DeliverAndCheckQuit(machine);
-  // Only the moment a frame is taken is worth a spin; what the show does between retraces is
-  // seen at the next one, so a sleep is precise enough here (and the snowfall's thousands of
-  // small steps a second do not keep a core busy).
-  pacer_.Pace(machine.nowNs(), false);
-  polling_ = false;
-  DeliverAndCheckQuit(machine);
-}
-
-void WindowHost::WaitForInput(Machine& machine) {
-  DeliverAndCheckQuit(machine);
-  if (machine.keyboard().keyWaiting() || machine.keyboard().breakRequested()) return;
-  // Let the display run on (cursor blink, frames) until a key comes; the pacer's sleep wakes
-  // early when one does.
-  polling_ = true;
-  machine.AdvanceTo(machine.NextRetraceNs());
-}
-
-void WindowHost::OnKeyboardIdle(Machine&) { polling_ = true; }
 
 void WindowHost::OnErrorLine(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stderr);

@@ -28,6 +28,7 @@
 #include "target/frontends/window/surface_presenter.h"
 #include "target/frontends/window/window_host.h"
 #include "target/frontends/window/x11_window.h"
+#include "target/runner/live_run.h"
 
 namespace target {
 namespace {
@@ -360,28 +361,16 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   host.SetRecorder(&recorder);
   MachineConfig config = options.machine;
   if (!options.timeOfDayGiven) config.timeOfDaySeconds = HostTimeOfDaySeconds();
-  Machine machine(std::move(config), host);
-  if (options.tracePath && !machine.trace().OpenFile(*options.tracePath)) {
-    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", Printable(*options.tracePath).c_str());
-    return kExitCannotWrite;
-  }
-  MachineInstallation installed(machine);
+  // The show's thread may take input at any moment: the host looks on every advance.
+  LiveRun run(std::move(config), host, LiveHost::Calls::kEveryAdvance, options.tracePath);
+  if (!run.PowerOn()) return kExitCannotWrite;
+  Machine& machine = run.machine();
   AudioOutput audio(machine.kit(), [&recorder](const std::int16_t* stereo, std::size_t n) { recorder.OfferAudio(stereo, n); });
 
   std::atomic<bool> showEnded{false};
   std::atomic<int> exitCode{0};
   std::thread showThread([&] {
-    int code = 0;
-    try {
-      show();
-    } catch (const ProgramExit& exit) {
-      code = exit.code;
-    } catch (const std::exception& error) {
-      std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
-      code = kExitInternal;
-    }
-    machine.ScanOutLastFrame();  // its last lines often come after the last retrace
-    exitCode.store(code);
+    exitCode.store(run.RunShow(show));
     showEnded.store(true);
     pushEvent(showEndedEvent);
   });
@@ -405,16 +394,9 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   audio.Close();
   recorder.Stop();  // a recording still running ends with the window
   recorder.WaitUntilFinished();
-  machine.kit().Stop();
-  machine.console().FlushMirrorIfPending();
   int code = exitCode.load();
   if (const int signal = StopSignals::Pending()) code = StopSignals::ExitCode(signal);
-  if (!machine.trace().Close()) {  // a full disk: the trace is not whole, as headless says too
-    std::fprintf(stderr, "xmas93: cannot write the trace %s\n", Printable(*options.tracePath).c_str());
-    RemoveFailedOutput(*options.tracePath);
-    if (code == 0) code = kExitCannotWrite;
-  }
-  return code;
+  return run.Finish(code);
 }
 
 }  // namespace target
