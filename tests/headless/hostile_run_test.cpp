@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "support/test_machine.h"
 
@@ -204,6 +205,53 @@ TEST_F(HostileRun, AVideosTemporaryFilesTouchNothingBesideTheOutput) {
   for (const char* name : {"out.mkv.audio-part.wav", "out.mkv.video-part.mkv"}) EXPECT_EQ(dir_.Read(name), mine);
   EXPECT_GT(dir_.Read("out.mkv").size(), 1000u);
   EXPECT_EQ(testing_support::SortedEntries(dir_.path() / "tmp"), std::vector<std::string>{});
+}
+
+// The show's report of a failed file call names no file: a line on stderr says which and why.
+TEST_F(HostileRun, AFileTheShowCannotUseIsNamedWithTheReasonBesideTheShowsReport) {
+  const auto data = dir_.path() / "data";
+  std::ofstream(dir_.path() / "music.script") << "0.5 type h\n1 type 22050\\n\n";  // a device that plays it
+  const struct {
+    const char* what;
+    std::function<void()> prepare;
+    int code;
+    const char* report;  // the show's own, on stdout
+    std::string says;
+    bool asAnotherUser = false;  // root may write into a read-only directory
+    const char* options = "whim";
+  } kCases[] = {
+      {"a link that names nothing as the module",
+       [&] { std::filesystem::remove(data / "DATA3"), std::filesystem::create_symlink("old/DATA3", data / "DATA3"); },
+       1, "Error in music file!", "could not open \"DATA3\" in DIR: it is a symbolic link to \"old/DATA3\"", false,
+       "--script music.script"},
+      {"a link that names nothing as a picture",
+       [&] { std::filesystem::remove(data / "Zeviz1.dat"), std::filesystem::create_symlink("x", data / "Zeviz1.dat"); },
+       2, "Runtime error 002", "could not open \"Zeviz1.dat\" in DIR: it is a symbolic link to \"x\", which does not exist"},
+      {"a link at a temporary name", [&] { std::filesystem::create_symlink("/etc/hostname", data / "Picture.Dat"); },
+       5, "Runtime error 005",
+       "could not replace \"Picture.Dat\" in DIR: it is a symbolic link, which the show never writes through"},
+      {"a directory the show may not write to",
+       [&] { std::filesystem::permissions(data, std::filesystem::perms::owner_write, std::filesystem::perm_options::remove); },
+       5, "Runtime error 005", "could not create \"Picture.Dat\" in DIR: Permission denied (the show writes its temporary",
+       true},
+  };
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                               std::filesystem::perm_options::add);
+  const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups" : "";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::permissions(data, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::filesystem::remove_all(data);
+    std::filesystem::copy(kData, data);
+    c.prepare();
+    const auto r = Run(c.options, c.asAnotherUser ? asUser : "");
+    EXPECT_EQ(r.code, c.code);
+    std::string says = c.says;
+    says.replace(says.find("DIR"), 3, std::filesystem::canonical(data).string());
+    EXPECT_NE(r.out.find(c.report), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("xmas93: the show " + says), std::string::npos) << r.err;
+  }
+  std::filesystem::permissions(data, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
 }  // namespace

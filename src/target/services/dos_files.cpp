@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 
 #include "display/display.h"
+#include "target/runner/printable.h"
 
 namespace target {
 namespace {
@@ -57,13 +59,47 @@ std::optional<std::string> FindIn(int directoryFd, const std::string& hostName) 
 
 // Whether the show may empty or delete an existing entry: a regular file, not a symbolic
 // link, without the read-only attribute (DOS refuses it, and so do we, also when running as
-// root). Gives the entry's permissions for the file that replaces it.
-std::uint16_t CheckReplaceable(int directoryFd, const std::string& name, mode_t& mode) {
+// root). Gives the entry's permissions for the file that replaces it, or why not.
+std::uint16_t CheckReplaceable(int directoryFd, const std::string& name, mode_t& mode, std::string& why) {
   struct stat st {};
-  if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return ErrnoToDos(errno);
-  if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return kDosAccessDenied;
+  if (::fstatat(directoryFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    why = std::strerror(errno);
+    return ErrnoToDos(errno);
+  }
+  if (S_ISLNK(st.st_mode)) {
+    why = "it is a symbolic link, which the show never writes through";
+    return kDosAccessDenied;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    why = "it is not a plain file";
+    return kDosAccessDenied;
+  }
+  if (!(st.st_mode & S_IWUSR)) {
+    why = "it is read-only";
+    return kDosAccessDenied;
+  }
   mode = st.st_mode & 0777;
   return kDosOk;
+}
+
+// Why an entry that is listed cannot be opened for reading: a link that names nothing says so.
+std::string WhyNotOpened(int directoryFd, const std::string& name, int error) {
+  char target[4096];
+  const ssize_t n = ::readlinkat(directoryFd, name.c_str(), target, sizeof target - 1);
+  if (error == ENOENT && n >= 0)
+    return "it is a symbolic link to \"" + target::Printable(std::string_view(target, static_cast<std::size_t>(n))) +
+           "\", which does not exist";
+  return std::strerror(error);
+}
+
+// What a failed write into the directory means: a read-only one (an installed data set run
+// from inside it) is better left for a scratch directory of the run's own.
+std::string WritableHint(int error) {
+  std::string why = std::strerror(error);
+  if (error == EACCES || error == EPERM || error == EROFS)
+    why += " (the show writes its temporary files beside its data: give a --dir it may write to, or start "
+           "it from a directory without data files to run on the data set from a scratch directory)";
+  return why;
 }
 
 }  // namespace
@@ -116,7 +152,10 @@ std::optional<std::string> DosFiles::FindInDataSet(const std::string& hostName) 
   return FindIn(dataSetFd_, hostName);
 }
 
-void DosFiles::NoteMissing(std::string_view name) { missingName_ = name; }
+void DosFiles::NoteMissing(std::string_view name) {
+  missingName_ = name;
+  lastFailure_ = {};  // the note is the missing file's
+}
 
 std::string DosFiles::MissingFileNote() const {
   if (missingName_.empty()) return {};
@@ -125,6 +164,21 @@ std::string DosFiles::MissingFileNote() const {
   const std::filesystem::path where = std::filesystem::canonical(searched, ec);
   return "xmas93: the show found no file \"" + missingName_ + "\" in " + (ec ? searched : where).string() +
          " (its data directory; see --dir)";
+}
+
+std::uint16_t DosFiles::Failed(std::uint16_t error, const char* action, const std::string& name, int directoryFd,
+                               std::string why) {
+  const std::filesystem::path& searched = directoryFd == dataSetFd_ && dataSetFd_ >= 0 ? dataSet_ : directory_;
+  std::error_code ec;
+  const std::filesystem::path where = std::filesystem::canonical(searched, ec);
+  lastFailure_ = {error, "xmas93: the show could not " + std::string(action) + " \"" + Printable(name) + "\" in " +
+                             Printable((ec ? searched : where).string()) + ": " + why};
+  return error;
+}
+
+std::string DosFiles::FailureNote(std::uint16_t dosError) const {
+  if (dosError == kDosFileNotFound && lastFailure_.error != kDosFileNotFound) return MissingFileNote();
+  return lastFailure_.error == dosError ? lastFailure_.note : std::string();
 }
 
 std::optional<std::size_t> DosFiles::Slot(std::uint16_t handle) const {
@@ -159,10 +213,11 @@ std::uint16_t DosFiles::OpenRead(std::string_view name, std::uint16_t& handle) {
   // what no disk holds: only regular files are opened, and the open itself never waits, in
   // case the entry was swapped after this look.
   struct stat st {};
-  if (::fstatat(dirFd, existing->c_str(), &st, 0) != 0) return ErrnoToDos(errno);
-  if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+  if (::fstatat(dirFd, existing->c_str(), &st, 0) != 0)
+    return Failed(ErrnoToDos(errno), "open", *existing, dirFd, WhyNotOpened(dirFd, *existing, errno));
+  if (!S_ISREG(st.st_mode)) return Failed(kDosAccessDenied, "open", *existing, dirFd, "it is not a plain file");
   const int fd = ::openat(dirFd, existing->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return ErrnoToDos(errno);
+  if (fd < 0) return Failed(ErrnoToDos(errno), "open", *existing, dirFd, std::strerror(errno));
   const int flags = ::fcntl(fd, F_GETFL);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
@@ -186,13 +241,15 @@ std::uint16_t DosFiles::Create(std::string_view name, std::uint16_t& handle) {
   mode_t mode = 0644;
   if (existing || inDataSet) {
     const int dirFd = existing ? directoryFd_ : dataSetFd_;
-    if (const auto error = CheckReplaceable(dirFd, target, mode)) return error;
+    std::string why;
+    if (const auto error = CheckReplaceable(dirFd, target, mode, why)) return Failed(error, "replace", target, dirFd, why);
   }
   // The old file is unlinked and a new one made, never emptied in place: another hard link
   // to it (a file outside this directory, say) keeps its contents.
-  if (existing && ::unlinkat(directoryFd_, target.c_str(), 0) != 0) return ErrnoToDos(errno);
+  if (existing && ::unlinkat(directoryFd_, target.c_str(), 0) != 0)
+    return Failed(ErrnoToDos(errno), "replace", target, directoryFd_, WritableHint(errno));
   const int fd = ::openat(directoryFd_, target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return ErrnoToDos(errno);
+  if (fd < 0) return Failed(ErrnoToDos(errno), "create", target, directoryFd_, WritableHint(errno));
   fds_[*slot] = fd;
   handle = static_cast<std::uint16_t>(kFirstHandle + *slot);
   if (watcher) watcher(Use::kCreated, name, FoldCase(name));
@@ -268,11 +325,14 @@ std::uint16_t DosFiles::Delete(std::string_view name) {
     return kDosFileNotFound;
   }
   mode_t mode = 0;
+  std::string why;
   if (existing) {
-    if (const auto error = CheckReplaceable(directoryFd_, *existing, mode)) return error;
-    if (::unlinkat(directoryFd_, existing->c_str(), 0) != 0) return ErrnoToDos(errno);
-  } else if (const auto error = CheckReplaceable(dataSetFd_, *inDataSet, mode)) {
-    return error;
+    if (const auto error = CheckReplaceable(directoryFd_, *existing, mode, why))
+      return Failed(error, "delete", *existing, directoryFd_, why);
+    if (::unlinkat(directoryFd_, existing->c_str(), 0) != 0)
+      return Failed(ErrnoToDos(errno), "delete", *existing, directoryFd_, WritableHint(errno));
+  } else if (const auto error = CheckReplaceable(dataSetFd_, *inDataSet, mode, why)) {
+    return Failed(error, "delete", *inDataSet, dataSetFd_, why);
   }
   // The data set is never written: its file of this name is only hidden from the run.
   if (inDataSet) hiddenDataSetNames_.insert(FoldCase(host));

@@ -50,6 +50,10 @@ class DosFiles {
   // For the person at the terminal, after the show's own "file not found": the last name that
   // was not found and where it was looked for. Empty when every name was found.
   std::string MissingFileNote() const;
+  // After any of the show's runtime errors: which file and why, when the last call that failed
+  // failed with that DOS error (a read-only directory, a symbolic link the show does not write
+  // through, one that names nothing). Empty otherwise.
+  std::string FailureNote(std::uint16_t dosError) const;
 
   // Told of every file opened for reading and every file created, with the name as the caller
   // spelled it and as DOS compares it; only watches, the files are not its business.
@@ -67,6 +71,9 @@ class DosFiles {
   // The data set's entry for a name, unless the run has deleted it.
   std::optional<std::string> FindInDataSet(const std::string& hostName) const;
   void NoteMissing(std::string_view name);
+  // Records why a call on `name` in `directoryFd`'s directory failed; returns `error`.
+  std::uint16_t Failed(std::uint16_t error, const char* action, const std::string& name, int directoryFd,
+                       std::string why);
 
   std::filesystem::path directory_;
   std::filesystem::path dataSet_;
@@ -76,6 +83,11 @@ class DosFiles {
   std::array<int, kMaxOpen> fds_;
   std::optional<std::uint64_t> freeSpace_;
   std::string missingName_;
+  struct Failure {
+    std::uint16_t error = 0;
+    std::string note;
+  };
+  Failure lastFailure_;
 };
 
 }  // namespace target

@@ -188,9 +188,9 @@ void FatalErrorReport(std::uint16_t errorNumber, std::uint32_t location) {
   ConsoleOut(m, line);
   ConsoleOut(m, "\r\n");
   m.host().OnErrorLine(line);
-  // The show's report names no file; the person at the terminal also learns which one and where.
-  if (errorNumber == kDosFileNotFound)
-    if (const std::string note = m.files().MissingFileNote(); !note.empty()) m.host().OnErrorLine(note);
+  // The show's report names no file; the person at the terminal also learns which one, where
+  // and why.
+  if (const std::string note = m.files().FailureNote(errorNumber); !note.empty()) m.host().OnErrorLine(note);
   throw target::ProgramExit{errorNumber & 0xFF};
 }
 

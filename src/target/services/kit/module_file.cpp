@@ -24,8 +24,7 @@ std::uint16_t SoundKit::ReadModuleFile(std::string_view name, std::vector<std::u
   if (const std::uint16_t error = files.OpenRead(name, handle); error != 0) {
     // The show says only "Error in music file!"; the person at the terminal also learns which
     // file was looked for and where.
-    if (error == kDosFileNotFound)
-      if (const std::string note = files.MissingFileNote(); !note.empty()) machine_.host().OnErrorLine(note);
+    if (const std::string note = files.FailureNote(error); !note.empty()) machine_.host().OnErrorLine(note);
     return kMusicFileError;
   }
 
