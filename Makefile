@@ -104,7 +104,7 @@ deb: deps $(BUILD)/build.ninja
 # the data set they make) are the native build's, $(BUILD), as is the program its tests
 # compare with.
 WEB_BUILD  ?= build-web
-WEB_PACKAGES := emscripten node-acorn nodejs chromium
+WEB_PACKAGES := emscripten node-acorn nodejs chromium firefox-esr
 # Debian's emscripten finds its optimizer's acorn only among Debian's node modules.
 WEB_NODE_PATH := /usr/share/nodejs
 .PHONY: web web-deps web-test
@@ -125,8 +125,9 @@ web: web-deps $(BUILD)/build.ninja
 	@echo "The page: $(WEB_BUILD)/xmas93.html"
 
 # The page's browser tests: puppeteer-core (from npm, pinned by the lock file) driving the
-# system's Chromium headless.
+# system's Chromium headless, then Firefox ESR (through WebDriver BiDi).
+WEB_TEST_ENV = XMAS93_PAGE=$(abspath $(WEB_BUILD))/xmas93.html XMAS93_NATIVE_BUILD=$(abspath $(BUILD))
 web-test: web
 	cd tests/web && npm ci --no-audit --no-fund
-	cd tests/web && XMAS93_PAGE=$(abspath $(WEB_BUILD))/xmas93.html XMAS93_NATIVE_BUILD=$(abspath $(BUILD)) \
-	  node --test --test-concurrency=1 page.test.js
+	cd tests/web && $(WEB_TEST_ENV) node --test --test-concurrency=1 page.test.js
+	cd tests/web && $(WEB_TEST_ENV) XMAS93_BROWSER=firefox node --test --test-concurrency=1 page.test.js

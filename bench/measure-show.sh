@@ -1,7 +1,7 @@
 #!/bin/bash
 # The figures of the README's Performance section, measured again on this machine.
 # Usage: bench/measure-show.sh [BUILD_DIR [PART]]   (default build and every part; PART is
-# headless, memory, startup, scenes or window; needs /usr/bin/time, xvfb-run,
+# headless, memory, startup, scenes, window or page; needs /usr/bin/time, xvfb-run,
 # xdotool, ffmpeg; writes its videos to /dev/shm and removes them). Takes about four minutes,
 # most of it the show played in a window at real time.
 set -u
@@ -14,7 +14,8 @@ cd "$work" || exit 2
 
 calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
 part=${2:-all}
-want() { [ "$part" = all ] || [ "$part" = "$1" ]; }
+# "page" is the window's scenes and then the page's, side by side in one run.
+want() { [ "$part" = all ] || [ "$part" = "$1" ] || { [ "$part" = page ] && [ "$1" = scenes ]; }; }
 
 timed() {  # LABEL COMMAND...: wall and user+system seconds, peak RSS
   local label=$1; shift
@@ -131,4 +132,9 @@ rm -rf window-data
 read -r wall user sys rss < <(tail -1 window-time.txt)
 printf '  whole process: %.1f s wall, %.2f s CPU (%.2f%% of one core), peak RSS %.1f MB\n' "$wall" \
   "$(calc "$user + $sys")" "$(calc "100 * ($user + $sys) / $wall")" "$(calc "$rss / 1024")"
+fi
+
+if want page; then
+echo "== The page in headless Chromium, the same scenes (make web; the page's tests installed puppeteer-core)"
+XMAS93_NATIVE_BUILD=${XMAS93_NATIVE_BUILD:-$build} node "$src/bench/web-bench.js" --scenes | tail -n +2
 fi

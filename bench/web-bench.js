@@ -3,6 +3,8 @@
 // speed, and a real-time run (main-thread work per emulated frame in the main scene, audio
 // underruns over two minutes). Run after make web (its tests install puppeteer-core):
 //   node bench/web-bench.js [--quick]
+// --scenes measures only the whole browser's CPU in each scene, as bench/measure-show.sh
+// scenes measures the window's (bench/measure-show.sh BUILD page runs both, side by side).
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -10,6 +12,7 @@ const zlib = require('node:zlib');
 const lib = require(path.join(__dirname, '..', 'tests', 'web', 'lib.js'));
 
 const quick = process.argv.includes('--quick');
+const scenesOnly = process.argv.includes('--scenes');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -20,7 +23,71 @@ async function typeKeys(page, text) {
   }
 }
 
+// CPU ticks (user + system) of a process and all its descendants, from /proc.
+function treeTicks(rootPid) {
+  const parent = new Map(), ticks = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    let stat;
+    try { stat = fs.readFileSync('/proc/' + name + '/stat', 'latin1'); } catch { continue; }
+    const rest = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    parent.set(Number(name), Number(rest[1]));
+    ticks.set(Number(name), Number(rest[11]) + Number(rest[12]));
+  }
+  let sum = 0;
+  for (const [pid, t] of ticks) {
+    for (let p = pid; p > 1; p = parent.get(p)) {
+      if (p === rootPid) { sum += t; break; }
+      if (!parent.has(p)) break;
+    }
+  }
+  return sum;
+}
+const CLK_TCK = Number(require('node:child_process').execFileSync('getconf', ['CLK_TCK'], { encoding: 'latin1' }).trim());
+
+// The whole browser's share of one core over `ms` of wall time.
+async function browserCpu(browser, ms) {
+  const pid = browser.process().pid;
+  const a = treeTicks(pid), t0 = Date.now();
+  await sleep(ms);
+  const b = treeTicks(pid), t1 = Date.now();
+  return 100 * (b - a) / CLK_TCK / ((t1 - t0) / 1000);
+}
+
+// The page's scenes as bench/measure-show.sh measures the window's: the whole browser process
+// tree over 4 s of each, the show started with Sound Blaster at 22050 Hz and ESC at 32 s.
+async function scenes(browser) {
+  const page = await lib.openPage(browser);
+  await page.waitForFunction(() => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.5e9; });
+  const at = (s) => page.waitForFunction((ns) => window.xmas93.liveStatus().emulatedNs > ns, { timeout: 120000, polling: 50 }, s * 1e9);
+  const line = (label, pct) => console.log(`  ${label.padEnd(44)} ${pct.toFixed(1).padStart(5)} % of one core`);
+  line('the device menu (text mode, cursor blinking)', await browserCpu(browser, 4000));
+  await typeKeys(page, 'h');
+  await typeKeys(page, '22050\n');
+  await at(26);
+  line('the snowfall scene', await browserCpu(browser, 4000));
+  await at(32);
+  await page.keyboard.down('Escape');
+  await sleep(200);
+  await page.keyboard.up('Escape');
+  await at(36);
+  line('the ten-second picture (a still picture)', await browserCpu(browser, 4000));
+  await at(50);
+  line('the main scene', await browserCpu(browser, 4000));
+  await page.close();
+}
+
 (async () => {
+  if (scenesOnly) {
+    const browser = await lib.launch();
+    try {
+      console.log('== The whole browser process tree (headless Chromium), 4 s of each scene from /proc');
+      await scenes(browser);
+    } finally {
+      await browser.close();
+    }
+    return;
+  }
   const html = fs.readFileSync(lib.PAGE);
   const gz = zlib.gzipSync(html, { level: 9 }).length;
   console.log(`file: ${(html.length / 1e6).toFixed(2)} MB, gzip -9 ${(gz / 1e6).toFixed(2)} MB (goal <= 2 MB, <= 1 MB gzip)`);

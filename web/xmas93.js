@@ -71,12 +71,12 @@
   const stage = document.getElementById('stage');
   const statusLine = document.getElementById('status');
   const playAgain = document.getElementById('play-again');
+  const retrySound = document.getElementById('retry-sound');
   const scalingSelect = document.getElementById('scaling');
   const downloads = document.getElementById('downloads');
   const ctx = canvas.getContext('2d', { alpha: false });
-  const native = document.createElement('canvas');  // the frame at its own size
+  const native = document.createElement('canvas');  // the frame at its own size, for the smooth prescale
   const nativeCtx = native.getContext('2d', { alpha: false });
-  let nativeImage = null;
   const params = new URLSearchParams(location.search);
   const notes = [];  // our console messages, for tests
 
@@ -84,7 +84,15 @@
     notes.push(text);
     (isError ? console.error : console.log)('xmas93: ' + text);
   }
-  function setStatus(text) { statusLine.textContent = text; }
+  function setStatus(text) { if (statusLine.textContent !== text) statusLine.textContent = text; }
+  // A message of the moment (a screenshot saved, the sound muted) stands over the live run's
+  // status for a while.
+  const FLASH_MS = 4000;
+  let flash = { text: '', until: 0 };
+  function flashStatus(text) {
+    flash = { text, until: performance.now() + FLASH_MS };
+    setStatus(text);
+  }
 
   // ---- Picture: the window's scaling rule, 4:3 fitted into the stage ----
   let scaling = params.get('scaling') === 'sharp' ? 'sharp' : 'smooth';
@@ -119,18 +127,18 @@
   document.addEventListener('fullscreenchange', layout);
   scalingSelect.addEventListener('change', () => { scaling = scalingSelect.value; layout(); canvas.focus(); });
 
-  // Puts the module's newest frame (which = -1) on the canvas.
+  // Puts the module's newest frame (which = -1) on the canvas, the picture taken straight from
+  // the module's memory.
   function present(mod, which) {
     const ptr = mod._xmas93_frame_rgba(which, 0);
     if (!ptr) return false;
     const w = mod._xmas93_rgba_width(), h = mod._xmas93_rgba_height();
-    if (!nativeImage || nativeImage.width !== w || nativeImage.height !== h) {
+    const image = new ImageData(new Uint8ClampedArray(mod.HEAPU8.buffer, ptr, w * h * 4), w, h);
+    if (native.width !== w || native.height !== h) {
       native.width = w;
       native.height = h;
-      nativeImage = nativeCtx.createImageData(w, h);
     }
-    nativeImage.data.set(mod.HEAPU8.subarray(ptr, ptr + w * h * 4));
-    nativeCtx.putImageData(nativeImage, 0, 0);
+    nativeCtx.putImageData(image, 0, 0);
     if (shown.width !== w || shown.height !== h) {
       shown = { width: w, height: h };
       layout();
@@ -159,9 +167,46 @@
     });
   }
 
+  // A run that cannot start ends as the command line would: an exit code and the reason.
+  class RunRefused extends Error {
+    constructor(message, exitCode) { super(message); this.exitCode = exitCode; }
+  }
+
   function argsText(args) {
-    for (const a of args) if (String(a).includes('\n')) throw new Error('an argument holds a line break');
+    for (const a of args) if (String(a).includes('\n')) throw new RunRefused('an argument holds a line break', 64);
     return args.map(String).join('\n');
+  }
+
+  // A string copied into the module's heap, for the module to read until it is freed. ccall's
+  // own copies go on the stack, which a long script overflows.
+  function heapString(mod, text) {
+    const bytes = new TextEncoder().encode(text);
+    const p = mod._malloc(bytes.length + 1);
+    if (!p) throw new RunRefused('out of memory for a text of ' + bytes.length + ' bytes', 70);
+    mod.HEAPU8.set(bytes, p);
+    mod.HEAPU8[p + bytes.length] = 0;
+    return p;
+  }
+  // Calls the module's run function `name` with these strings (and then the numbers), the
+  // strings living in its heap for the run. A trap or an exception the module lets through
+  // becomes the machine's internal-error exit with what it said.
+  async function callRun(mod, name, strings, numbers, errors) {
+    const pointers = strings.map((t) => heapString(mod, t));
+    try {
+      return await mod.ccall(name, 'number', pointers.concat(numbers).map(() => 'number'),
+                             pointers.concat(numbers), { async: true });
+    } catch (err) {
+      const what = typeof err === 'number' ? 'an exception the machine did not catch' : String(err.message || err);
+      errors.push('xmas93: internal error: ' + what);
+      return 70;
+    } finally {
+      for (const p of pointers) mod._free(p);
+    }
+  }
+  // The last line the machine wrote on stderr, as the reason of an exit.
+  function reasonOf(errors) {
+    const last = errors.length ? errors[errors.length - 1] : '';
+    return last.replace(/^xmas93: /, '');
   }
 
   // Machine options as an object ({lpt: 2, sb: 'none'}) into command-line arguments.
@@ -181,15 +226,34 @@
     });
   }
 
-  async function runScripted({ args = [], script = '', options = {}, frames = [], audio = true, music = null,
-                               format = 'rgba' } = {}) {
+  // Resolves to the run's result; a run that cannot start or fails inside resolves too, with
+  // its exit code and the reason in `errors` (the last line), as a native run ends.
+  async function runScripted(run = {}) {
     if (live) stopLive();
+    hideEnd();
+    setStatus('Running the script…');
     const consoleLines = [], errors = [];
-    const mod = await makeInstance({ console: consoleLines, errors, music, hooks: { onYield: yieldSoon } });
+    let result;
+    try {
+      result = await scriptedRun(run, consoleLines, errors);
+    } catch (err) {
+      errors.push('xmas93: ' + (err.message || String(err)));
+      result = { exitCode: err instanceof RunRefused ? err.exitCode : 70, console: consoleLines, errors,
+                 frames: [], shots: [], wallMs: 0, emulatedSeconds: 0 };
+    }
+    let text = 'The script ran ' + result.emulatedSeconds.toFixed(1) + ' s of the show; exit code ' + result.exitCode;
+    if (result.exitCode !== 0 && errors.length) text += ': ' + reasonOf(errors);
+    showEnd(result.exitCode, text + '.');
+    return result;
+  }
+
+  async function scriptedRun({ args = [], script = '', options = {}, frames = [], audio = true, music = null,
+                               format = 'rgba' }, consoleLines, errors) {
     const all = optionArgs(options).concat(frames.map((t, i) => '--shot=' + t + ':frame' + i), args);
+    const joined = argsText(all);
+    const mod = await makeInstance({ console: consoleLines, errors, music, hooks: { onYield: yieldSoon } });
     const started = performance.now();
-    const exitCode = await mod.ccall('xmas93_scripted', 'number', ['string', 'string', 'number'],
-                                     [argsText(all), script, audio ? 1 : 0], { async: true });
+    const exitCode = await callRun(mod, 'xmas93_scripted', [joined, String(script)], [audio ? 1 : 0], errors);
     const wall = performance.now() - started;
     const result = { exitCode, console: consoleLines, errors, frames: [], shots: [], wallMs: wall,
                      emulatedSeconds: mod._xmas93_now() / 1e9 };
@@ -229,13 +293,27 @@
   }
 
   // ---- Sound ----
+  // A browser that cannot open an output device may keep the context suspended without a word
+  // (Firefox does): past this grace the page says there is no sound and offers to try again.
+  const SOUND_START_GRACE_MS = 1500;
   let audioCtx = null, outputNode = null, audioStarting = null, muted = false;
+  let soundProblem = null, soundCheck = 0;
   let tap = { peak: 0, played: 0, queued: 0, underruns: 0, dropped: 0, maxPeak: 0 };
   function startAudio() {
     if (audioStarting) return audioStarting;
     const AC = window.AudioContext || window.webkitAudioContext;
-    if (!AC) return Promise.resolve(null);
-    audioCtx = new AC({ sampleRate: RATE, latencyHint: 'interactive' });
+    if (!AC) {
+      setSoundProblem('this browser has no Web Audio');
+      return Promise.resolve(null);
+    }
+    try {
+      audioCtx = new AC({ sampleRate: RATE, latencyHint: 'interactive' });
+    } catch (err) {
+      setSoundProblem('the browser refused a sound output (' + err.message + ')');
+      audioStarting = Promise.resolve(null);
+      return audioStarting;
+    }
+    audioCtx.onstatechange = () => { if (audioCtx.state === 'running') setSoundProblem(null); };
     // A data: URL, not a Blob URL: a page opened from file:// has an opaque origin, and a Blob
     // URL made there counts as another origin to the worklet's loader.
     const url = 'data:text/javascript;base64,' + btoa(XMAS93_WORKLET_SOURCE);
@@ -247,10 +325,38 @@
       };
       outputNode.connect(audioCtx.destination);
       if (document.hidden) audioCtx.suspend();
-      if (statusLine.textContent.startsWith('Running;')) setStatus('Running');
+      else watchSoundStart();
       return outputNode;
-    }).catch((err) => { note('no sound: ' + err.message, true); return null; });
+    }).catch((err) => { setSoundProblem('the sound output could not be set up (' + err.message + ')'); return null; });
     return audioStarting;
+  }
+  function watchSoundStart() {
+    clearTimeout(soundCheck);
+    if (!audioCtx || audioCtx.state === 'running') return;
+    audioCtx.resume().catch(() => {});
+    soundCheck = setTimeout(() => {
+      if (audioCtx && audioCtx.state !== 'running' && !document.hidden)
+        setSoundProblem('the browser keeps its sound output suspended (no audio device, or sound blocked for this page)');
+    }, SOUND_START_GRACE_MS);
+  }
+  function setSoundProblem(why) {
+    if (why === soundProblem) return;
+    soundProblem = why;
+    retrySound.hidden = !why;
+    if (why) note('no sound: ' + why);
+    refreshStatus();
+  }
+  // A fresh context on the viewer's click (a gesture, which some browsers want for sound).
+  function retrySoundOutput() {
+    const old = audioCtx;
+    audioCtx = null;
+    outputNode = null;
+    audioStarting = null;
+    soundProblem = null;
+    retrySound.hidden = true;
+    if (old) old.close().catch(() => {});
+    startAudio();
+    refreshStatus();
   }
   // Hands the machine's newest samples to the output (or lets them go before sound started).
   function drainAudio(mod) {
@@ -269,6 +375,70 @@
     mod._xmas93_audio_taken();
   }
 
+  // ---- The dialog: what the viewer answered, read from the console's echo ----
+  // The device key ('' for the silent row, which echoes none) and the rate line as typed
+  // (rubbed-out characters gone); null until both lines are complete.
+  function dialogAnswers(lines) {
+    let device = null, silentKey = '';
+    for (const line of lines) {
+      const row = /^(\w)\.\s+Silence!/.exec(line);
+      if (row) silentKey = row[1];
+      const chosen = /^Select an output device : ?(\w?)$/.exec(line);
+      if (chosen) device = chosen[1] || silentKey;
+      const rate = /^ Enter mixing speed \(6000Hz-22000Hz\) : (.*)$/.exec(line);
+      if (rate && device) return { device, rate: rate[1], silent: device === silentKey };
+    }
+    return null;
+  }
+  let lastAnswers = null;  // the newest run's, kept for a dropped module's run
+  // The keys that type an answer again: letters, digits and blanks only (anything else, and
+  // the viewer answers afresh).
+  function answerKeys(answers) {
+    const text = answers.device + answers.rate;
+    if (!/^[a-z0-9 ]*$/.test(text)) return null;
+    const codeOf = (ch) => (ch === ' ' ? 'Space' : ch >= '0' && ch <= '9' ? 'Digit' + ch : 'Key' + ch.toUpperCase());
+    return [...text].map((ch) => ({ code: codeOf(ch), key: ch })).concat([{ code: 'Enter', key: 'Enter' }]);
+  }
+  // Once per animation frame: notes the answers when they are in, and types the answers of the
+  // run before, one key a frame once the device menu is on the screen.
+  function followDialog(run) {
+    if (!run.answers) {
+      run.answers = dialogAnswers(run.console);
+      if (run.answers) lastAnswers = run.answers;
+    }
+    const ahead = run.typeAhead;
+    if (!ahead || !run.mod || !run.console.some((l) => /Silence!/.test(l))) return;
+    if (ahead.held) {
+      forwardKeyUp(ahead.held);
+      ahead.held = null;
+    } else if (ahead.keys.length) {
+      ahead.held = ahead.keys.shift();
+      forwardKeyDown(ahead.held);
+    } else {
+      run.typeAhead = null;
+    }
+  }
+
+  // ---- The status line of a live run ----
+  function liveStatusText(run) {
+    if (!run.mod) return 'Starting…';
+    const parts = [run.music ? 'Playing the dropped module (' + run.music.name + ')' : 'Running'];
+    if (run.replayed) parts.push('the dialog answered as before (device ' + run.replayed.device + ', ' + run.replayed.rate + ')');
+    // The opening is silent by design: between the dialog and the music, say that it comes.
+    if (run.answers && !run.answers.silent && !run.musicHeard) {
+      if (run.mod._xmas93_device_rate() > 0) run.musicHeard = true;
+      else parts.push('the music starts after the opening');
+    }
+    if (soundProblem) parts.push('no sound: ' + soundProblem);
+    else if (!audioCtx) parts.push('the sound starts with the first key');
+    return parts.join('; ');
+  }
+  function refreshStatus() {
+    const run = live;
+    if (!run || run.ended || performance.now() < flash.until) return;
+    setStatus(liveStatusText(run));
+  }
+
   // ---- The live run ----
   let live = null;  // { mod, wallBase, emulBase, resolveTurn, ended }
   let runCounter = 0;
@@ -277,7 +447,15 @@
     if (live) stopLive();
     hideEnd();
     const run = { id: ++runCounter, mod: null, wallBase: 0, emulBase: 0, resolveTurn: null, ended: false,
-                  lastShown: -1, rebases: 0, work: [], turnStart: 0, music };
+                  lastShown: -1, rebases: 0, work: [], turnStart: 0, music, answers: null, typeAhead: null,
+                  replayed: null, musicHeard: false };
+    // A dropped module: the dialog is answered as the viewer answered it last, so the only wait
+    // is the show's own opening.
+    const keys = music && lastAnswers ? answerKeys(lastAnswers) : null;
+    if (keys) {
+      run.typeAhead = { keys, held: null };
+      run.replayed = lastAnswers;
+    }
     live = run;
     const errors = [];
     run.console = [];
@@ -289,7 +467,7 @@
         const taken = mod._xmas93_frames_taken();
         if (taken !== run.lastShown) {
           run.lastShown = taken;
-          present(mod, -1);
+          if (mod._xmas93_picture_changed()) present(mod, -1);
           if (recorder && recorder.canvasTrack && recorder.canvasTrack.requestFrame) recorder.canvasTrack.requestFrame();
         }
         drainAudio(mod);
@@ -302,25 +480,30 @@
     makeInstance({ console: run.console, errors, music, hooks }).then((mod) => {
       if (live !== run) return;
       run.mod = mod;
-      setStatus(music ? 'Playing the dropped module (' + music.name + ')'
-                      : audioCtx ? 'Running' : 'Running; the sound starts with the first key');
-      const args = showArgs();
+      refreshStatus();
       requestAnimationFrame(tick);
-      return mod.ccall('xmas93_live', 'number', ['string'], [argsText(args)], { async: true }).then((code) => {
+      return callRun(mod, 'xmas93_live', [argsText(showArgs())], [], errors).then((code) => {
         run.ended = true;
         if (live !== run) return;
         present(mod, -1);
         drainAudio(mod);
         if (outputNode) outputNode.port.postMessage({ end: true });
-        showEnd(code, errors, music);
+        showEnd(code, liveEndText(code, errors, music));
       });
-    }).catch((err) => { note('the show could not start: ' + err.message, true); setStatus('The show could not start: ' + err.message); });
+    }).catch((err) => {
+      run.ended = true;
+      if (live !== run) return;
+      const code = err instanceof RunRefused ? err.exitCode : 70;
+      showEnd(code, 'The show could not start: ' + (err.message || String(err)) + ' (exit code ' + code + ').');
+    });
   }
 
   function tick(now) {
     const run = live;
     if (!run || run.ended) return;
     requestAnimationFrame(tick);
+    followDialog(run);
+    refreshStatus();
     if (document.hidden || !run.resolveTurn) return;
     const mod = run.mod;
     const emul = mod._xmas93_now();
@@ -361,7 +544,7 @@
       if (audioCtx) audioCtx.suspend();
     } else {
       if (live && live.mod) live.wallBase = 0;  // re-base at the next frame: no catch-up
-      if (audioCtx) audioCtx.resume();
+      if (audioCtx) watchSoundStart();
     }
   });
 
@@ -372,10 +555,13 @@
     return args;
   }
 
-  function showEnd(code, errors, music) {
-    let text = 'The show ended with exit code ' + code + '.';
-    if (music && code === 1) text = 'The dropped file ' + music.name + ' is not a module the music kit can play (exit code 1).';
-    else if (code === 64 && errors.length) text = errors[errors.length - 1].replace(/^xmas93: /, '') + ' (exit code 64)';
+  function liveEndText(code, errors, music) {
+    if (music && code === 1) return 'The dropped file ' + music.name + ' is not a module the music kit can play (exit code 1).';
+    if (code === 64 && errors.length) return reasonOf(errors) + ' (exit code 64)';
+    if (code === 70 && errors.length) return 'The show ended with exit code 70: ' + reasonOf(errors) + '.';
+    return 'The show ended with exit code ' + code + '.';
+  }
+  function showEnd(code, text) {
     setStatus(text);
     note(text, false);
     playAgain.hidden = false;
@@ -386,6 +572,7 @@
     delete document.body.dataset.exitCode;
   }
   playAgain.addEventListener('click', () => { startLive(null); canvas.focus(); });
+  retrySound.addEventListener('click', () => { retrySoundOutput(); canvas.focus(); });
 
   // ---- Keyboard ----
   function sendKeys(events) {
@@ -418,14 +605,22 @@
     const browserShortcut = e.metaKey || (ctrl && !['KeyC', 'Pause', 'ScrollLock'].includes(e.code) &&
                                           !(e.getModifierState && e.getModifierState('AltGraph')));
     if (!browserShortcut) e.preventDefault();
-    sendKeys(translateKeyDown(e));
+    forwardKeyDown(e);
   });
   window.addEventListener('keyup', (e) => {
     const make = MAKE[e.code];
     if (make === undefined || e.code === 'F11' || e.code === 'F12') return;
     if (!e.metaKey && !e.ctrlKey) e.preventDefault();
-    sendKeys([[KIND.release, make, 0, 0, 0]]);
+    forwardKeyUp(e);
   });
+  // A key of the virtual PC's, from the browser or typed by the page itself (a KeyboardEvent or
+  // a plain object with its code and key).
+  function forwardKeyDown(e) {
+    sendKeys(translateKeyDown(e));
+  }
+  function forwardKeyUp(e) {
+    if (MAKE[e.code] !== undefined) sendKeys([[KIND.release, MAKE[e.code], 0, 0, 0]]);
+  }
   window.addEventListener('blur', releaseAllKeys);
 
   // ---- Full screen, screenshots, recording, mute ----
@@ -449,8 +644,18 @@
     });
   }
   const pngOf = (c) => new Promise((resolve) => c.toBlob(resolve, 'image/png'));
-  const numbered = (n) => String(n).padStart(4, '0');
-  let shotNumber = 0;
+  // Names that stay apart in a downloads folder across loads of the page: the local date and
+  // time to the millisecond, and a count should two fall in the same one.
+  let lastStamp = '', sameStamp = 0;
+  function stamped(prefix, extension) {
+    const d = new Date(), two = (n) => String(n).padStart(2, '0');
+    let stamp = d.getFullYear() + two(d.getMonth() + 1) + two(d.getDate()) + '-' + two(d.getHours()) +
+                two(d.getMinutes()) + two(d.getSeconds()) + '-' + String(d.getMilliseconds()).padStart(3, '0');
+    sameStamp = stamp === lastStamp ? sameStamp + 1 : 0;
+    lastStamp = stamp;
+    if (sameStamp) stamp += '-' + (sameStamp + 1);
+    return prefix + stamp + '.' + extension;
+  }
   function screenshot() {
     const mod = live && live.mod;
     const ptr = mod ? mod._xmas93_frame_rgba(-1, 1) : 0;
@@ -466,13 +671,13 @@
     const img = cc.createImageData(w, h);
     img.data.set(mod.HEAPU8.subarray(ptr, ptr + w * h * 4));
     cc.putImageData(img, 0, 0);
-    const name = 'xmas93-' + numbered(++shotNumber) + '.png';
+    const name = stamped('xmas93-', 'png');
     download(pngOf(c), name);
     note('screenshot ' + name);
-    setStatus('Screenshot ' + name);
+    flashStatus('Screenshot ' + name);
   }
 
-  let recorder = null, recordNumber = 0;
+  let recorder = null;
   function toggleRecording() {
     if (recorder) {
       recorder.media.stop();
@@ -493,20 +698,20 @@
         return;
       }
       const media = new MediaRecorder(stream, { mimeType: type, videoBitsPerSecond: 8e6 });
-      const name = 'xmas93-rec-' + numbered(++recordNumber) + '.webm';
+      const name = stamped('xmas93-rec-', 'webm');
       const parts = [];
       media.ondataavailable = (e) => { if (e.data.size) parts.push(e.data); };
       media.onstop = () => {
         recorder = null;
         download(new Blob(parts, { type: 'video/webm' }), name);
         note('recording ' + name + ' complete');
-        setStatus('Recording ' + name + ' complete');
+        flashStatus('Recording ' + name + ' complete');
       };
       recorder = { media, canvasTrack, audioFrames: 0, name };
       media.start(1000);
       canvasTrack.requestFrame && canvasTrack.requestFrame();
       note('recording ' + name);
-      setStatus('Recording ' + name + ' (Ctrl+F7 stops)');
+      flashStatus('Recording ' + name + ' (Ctrl+F7 stops)');
     });
   }
 
@@ -514,7 +719,7 @@
     muted = !muted;
     if (live && live.mod && !live.ended) live.mod._xmas93_mute(muted ? 1 : 0);
     note('sound ' + (muted ? 'muted' : 'on'));
-    setStatus('Sound ' + (muted ? 'muted' : 'on'));
+    flashStatus('Sound ' + (muted ? 'muted' : 'on'));
   }
 
   // ---- A dropped file becomes the show's music ----
@@ -585,7 +790,6 @@
 
   canvas.tabIndex = 0;
   if (params.has('script')) {
-    setStatus('Running the script…');
     runScripted({ args: showArgs(), script: params.get('script'), audio: false, format: 'shot' }).then((r) => {
       // The script's shot lines become downloads under their own names, 1600x1200 as --shot.
       for (const f of r.shots) {
@@ -601,8 +805,6 @@
         const name = f.name.split('/').pop();
         download(pngOf(c), name);
       }
-      setStatus('The script ran ' + r.emulatedSeconds.toFixed(1) + ' s of the show; exit code ' + r.exitCode + '.');
-      document.body.dataset.exitCode = String(r.exitCode);
     });
   } else if (params.get('autostart') !== '0') {
     startLive(null);

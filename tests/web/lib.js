@@ -1,4 +1,4 @@
-// Shared by the page's browser tests and benchmarks: the system's Chromium under
+// Shared by the page's browser tests and benchmarks: the system's Chromium or Firefox under
 // puppeteer-core, the page and the native build it is held to, and small readers of the
 // native program's PNG and WAV files.
 'use strict';
@@ -32,7 +32,46 @@ function findChromium() {
   throw new Error('no Chromium found: install the chromium package or set XMAS93_CHROMIUM');
 }
 
-async function launch() {
+// Which browser the tests drive: XMAS93_BROWSER=firefox for Firefox (XMAS93_FIREFOX, or
+// firefox-esr / firefox on PATH), through WebDriver BiDi; Chromium otherwise.
+const BROWSER = process.env.XMAS93_BROWSER === 'firefox' ? 'firefox' : 'chromium';
+
+function findOnPath(names) {
+  for (const name of names) {
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+      const candidate = path.join(dir, name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch { /* not here */ }
+    }
+  }
+  return null;
+}
+
+function launch() { return BROWSER === 'firefox' ? launchFirefox() : launchChromium(); }
+
+async function launchFirefox() {
+  const executablePath = process.env.XMAS93_FIREFOX || findOnPath(['firefox-esr', 'firefox']);
+  if (!executablePath) throw new Error('no Firefox found: install the firefox-esr package or set XMAS93_FIREFOX');
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'xmas93-firefox-downloads-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox', protocol: 'webDriverBiDi', executablePath, headless: true, protocolTimeout: 600000,
+    extraPrefsFirefox: {
+      // Downloads go quietly into a folder of the test's own, as a viewer's would.
+      'browser.download.folderList': 2, 'browser.download.dir': downloads,
+      'browser.download.useDownloadDir': true, 'browser.download.always_ask_before_handling_new_types': false,
+    },
+  });
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close();
+    fs.rmSync(downloads, { recursive: true, force: true });
+  };
+  return browser;
+}
+
+async function launchChromium() {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'xmas93-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--user-data-dir=' + profile,
@@ -177,5 +216,5 @@ const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex'
 
 function tempDir() { return fs.mkdtempSync(path.join(os.tmpdir(), 'xmas93-web-')); }
 
-module.exports = { makeModule, serveStatic, ROOT, PAGE, NATIVE, DATA, SHOW_SCRIPT, launch, openPage, runNative, readPngRgb, readWavData,
+module.exports = { BROWSER, makeModule, serveStatic, ROOT, PAGE, NATIVE, DATA, SHOW_SCRIPT, launch, openPage, runNative, readPngRgb, readWavData,
                    sha256, tempDir, findChromium, execFileSync };

@@ -1,5 +1,6 @@
-// The page in a real Chromium: opened from file://, held byte for byte to the native headless
-// machine, and driven in real time through the browser's own keyboard.
+// The page in a real browser (Chromium; Firefox with XMAS93_BROWSER=firefox): opened from
+// file://, held byte for byte to the native headless machine, and driven in real time through
+// the browser's own keyboard.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
@@ -11,6 +12,9 @@ let browser;
 test.before(async () => { browser = await lib.launch(); });
 test.after(async () => { if (browser) await browser.close(); });
 
+// Headless Chromium always has its fake sound output; Firefox has none where no audio device is,
+// and then the page has to say so.
+const soundAlways = lib.BROWSER === 'chromium';
 const ours = (messages) => messages.filter((m) => ['error', 'warn', 'warning', 'pageerror'].includes(m.type));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -49,6 +53,7 @@ async function waitFor(page, fn, arg, timeout = 20000) {
 async function typeKeys(page, text) {
   for (const ch of text) {
     if (ch === '\n') await page.keyboard.press('Enter');
+    else if (ch === '\b') await page.keyboard.press('Backspace');
     else await page.keyboard.press(ch);
     await sleep(40);
   }
@@ -164,6 +169,11 @@ test('the scripted whole show gives the native frames and the native audio, byte
   times.forEach((t, i) => assert.equal(got.hashes[i], native.hashes[i], 'the frame at ' + t + ' s'));
   assert.equal(got.audioFrames, native.audioFrames, 'as many samples as the native --wav');
   assert.equal(got.audioHash, native.audioHash, 'the samples of the native --wav');
+  // Without its audio the run renders no sound at all, and the show cannot tell.
+  const silent = await pageShots(page, { script, frames: times, audio: false });
+  assert.equal(silent.exitCode, 0);
+  assert.deepEqual(silent.hashes, native.hashes, 'the same frames without the audio');
+  assert.deepEqual(silent.console, got.console);
   assert.deepEqual(ours(page.messages), []);
   await page.close();
 });
@@ -248,9 +258,13 @@ test('in real time, browser keys pick a device and a rate; the show keeps 70.09 
   assert.equal(b.rebases, a.rebases, 'no stall while measured');
   assert.ok(Math.abs(fps / 70.086 - 1) < 0.02, 'frames a second: ' + fps.toFixed(2));
   const tap = await page.evaluate(() => window.xmas93.audioTap());
-  assert.equal(tap.state, 'running');
-  assert.ok(tap.maxPeak > 0.01, 'the output is not silent: peak ' + tap.maxPeak);
-  assert.ok(tap.played > 48000, 'a second and more played');
+  if (soundAlways || tap.state === 'running') {
+    assert.equal(tap.state, 'running');
+    assert.ok(tap.maxPeak > 0.01, 'the output is not silent: peak ' + tap.maxPeak);
+    assert.ok(tap.played > 48000, 'a second and more played');
+  } else {
+    assert.match(await page.$eval('#status', (e) => e.textContent), /; no sound: /);
+  }
   assert.deepEqual(ours(page.messages), []);
   await page.close();
 });
@@ -259,7 +273,9 @@ test('a hidden page stops emulated time and the music; shown again, both go on w
   const page = await lib.openPage(browser);
   await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
   await typeKeys(page, 'h');  // the first key starts the sound
-  await waitFor(page, () => window.xmas93.audioTap().state === 'running');
+  await waitFor(page, (always) => window.xmas93.audioTap().state === 'running' ||
+                                  (!always && /no sound/.test(document.getElementById('status').textContent)), soundAlways);
+  const sound = await page.evaluate(() => window.xmas93.audioTap().state === 'running');
   const other = await browser.newPage();
   await other.bringToFront();
   await waitFor(page, () => document.hidden);
@@ -277,7 +293,7 @@ test('a hidden page stops emulated time and the music; shown again, both go on w
                                               audio: window.xmas93.audioTap().state }));
   const rate = (later.ns - shownAt.ns) / 1e6 / (later.wall - shownAt.wall);
   assert.ok(rate > 0.9 && rate < 1.1, 'emulated time goes on at the wall clock\'s pace, not faster: ' + rate.toFixed(3));
-  assert.equal(later.audio, 'running');
+  if (sound) assert.equal(later.audio, 'running');
   await other.close();
   await page.close();
 });
@@ -327,7 +343,10 @@ test('the exit code shows in one line under the canvas, and the show can play ag
   await page.close();
 });
 
-test('Ctrl+F5 saves the picture as a numbered 1600x1200 PNG; Ctrl+F8 mutes and unmutes', async () => {
+// Local date and time to the millisecond, and a count when two fall in the same one.
+const STAMPED = /^xmas93-(rec-)?\d{8}-\d{6}-\d{3}(-\d+)?\.(png|webm)$/;
+
+test('Ctrl+F5 saves the picture as a time-stamped 1600x1200 PNG; Ctrl+F8 mutes and unmutes', async () => {
   const page = await lib.openPage(browser);
   await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
   const chord = async (key) => {
@@ -342,14 +361,17 @@ test('Ctrl+F5 saves the picture as a numbered 1600x1200 PNG; Ctrl+F8 mutes and u
     const bitmap = await createImageBitmap(await (await fetch(a.href)).blob());
     return { name: a.download, width: bitmap.width, height: bitmap.height };
   })));
-  assert.deepEqual(shots, [{ name: 'xmas93-0001.png', width: 1600, height: 1200 },
-                           { name: 'xmas93-0002.png', width: 1600, height: 1200 }]);
+  for (const shot of shots) {
+    assert.match(shot.name, STAMPED);
+    assert.deepEqual([shot.width, shot.height], [1600, 1200]);
+  }
+  assert.notEqual(shots[0].name, shots[1].name, 'two shots in a row have names of their own');
   await chord('F8');
   assert.equal(await page.evaluate(() => window.xmas93.audioTap().muted), true);
   await chord('F8');
   assert.equal(await page.evaluate(() => window.xmas93.audioTap().muted), false);
   assert.equal(await page.evaluate(() => window.location.href.startsWith('file:')), true, 'Ctrl+F5 did not reload the page');
-  // Ctrl+F7 twice: a numbered recording of what was shown, as a download.
+  // Ctrl+F7 twice: a time-stamped recording of what was shown, as a download.
   await chord('F7');
   await sleep(1500);
   await chord('F7');
@@ -360,10 +382,22 @@ test('Ctrl+F5 saves the picture as a numbered 1600x1200 PNG; Ctrl+F8 mutes and u
     const head = new Uint8Array(await blob.slice(0, 4).arrayBuffer());
     return { name: a.download, size: blob.size, head: Array.from(head) };
   });
-  assert.equal(recording.name, 'xmas93-rec-0001.webm');
+  assert.match(recording.name, STAMPED);
+  assert.ok(recording.name.startsWith('xmas93-rec-'));
   assert.deepEqual(recording.head, [0x1A, 0x45, 0xDF, 0xA3], 'a WebM (EBML) file');
   assert.ok(recording.size > 1000, 'with something in it: ' + recording.size + ' bytes');
   await page.close();
+  // A fresh load of the page names its screenshots apart from the first load's.
+  const again = await lib.openPage(browser);
+  await waitFor(again, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  await again.keyboard.down('Control');
+  await again.keyboard.press('F5');
+  await again.keyboard.up('Control');
+  await waitFor(again, () => document.querySelector('#downloads a'));
+  const name = await again.$eval('#downloads a', (a) => a.download);
+  assert.match(name, STAMPED);
+  assert.ok(!shots.some((s) => s.name === name), name + ' was the first load\'s name too');
+  await again.close();
 });
 
 test('?script= runs the show from a script, its shot lines becoming downloads', async () => {
@@ -385,5 +419,128 @@ test('the full-screen button and Alt+Enter toggle full screen', async () => {
   await page.keyboard.press('Enter');
   await page.keyboard.up('Alt');
   await waitFor(page, () => document.fullscreenElement === null);
+  await page.close();
+});
+
+// ---- Every run ends with an exit code and a reason ----
+
+test('?script= always ends with an exit code and the reason on the status line', async () => {
+  const show = fs.readFileSync(lib.SHOW_SCRIPT, 'utf8');
+  const cases = [
+    ['script=' + encodeURIComponent(show) + '&arg=a%0Ab', '64', /exit code 64: an argument holds a line break/],
+    ['script=' + encodeURIComponent('0.3 bogus\n'), '64', /exit code 64: script: line 1: unknown action 'bogus'/],
+  ];
+  // Longer than the stack the module's calls copy their strings onto (Firefox takes no URL
+  // of more than 1 MB).
+  if (lib.BROWSER === 'chromium')
+    cases.push(['script=' + encodeURIComponent('0.3 break\n#' + 'x'.repeat(1600000) + '\n'), '255', /ran 0\.3 s of the show; exit code 255\.$/]);
+  for (const [query, code, status] of cases) {
+    const page = await lib.openPage(browser, query);
+    await waitFor(page, () => document.body.dataset.exitCode !== undefined);
+    assert.equal(await page.evaluate(() => document.body.dataset.exitCode), code, query.slice(0, 40));
+    assert.match(await page.$eval('#status', (e) => e.textContent), status);
+    await page.close();
+  }
+});
+
+test('xmas93.run() resolves with an exit code and a reason, for long scripts as native does', async () => {
+  // 3 MB of script, which the native machine plays.
+  const long = '0.3 break\n' + ('# ' + 'x'.repeat(98) + '\n').repeat(30000);
+  const scriptFile = path.join(lib.tempDir(), 'long.txt');
+  fs.writeFileSync(scriptFile, long);
+  const native = lib.runNative(['--script', scriptFile]);
+  fs.rmSync(path.dirname(scriptFile), { recursive: true, force: true });
+  assert.equal(native.status, 255, native.stderr);
+  const page = await lib.openPage(browser, 'autostart=0');
+  const got = await page.evaluate(async (long) => {
+    const ended = async (run) => {
+      try {
+        const r = await window.xmas93.run(Object.assign({ audio: false }, run));
+        return { exitCode: r.exitCode, reason: r.errors[r.errors.length - 1] || '' };
+      } catch (err) {
+        return { rejected: String(err) };
+      }
+    };
+    return [await ended({ script: long }),
+            await ended({ args: ['a\nb'] }),
+            // More frames than the page has memory to keep.
+            await ended({ frames: Array(10000).fill(50), format: 'indices' })];
+  }, long);
+  assert.deepEqual(got[0], { exitCode: 255, reason: '' });
+  assert.deepEqual(got[1], { exitCode: 64, reason: 'xmas93: an argument holds a line break' });
+  assert.equal(got[2].exitCode, 70, JSON.stringify(got[2]));
+  assert.match(got[2].reason, /out of memory/);
+  await page.close();
+});
+
+test('a scripted run during a live one stops it and says how the script ended', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  const code = await page.evaluate(async () => (await window.xmas93.run({ script: '0.2 break\n', audio: false })).exitCode);
+  assert.equal(code, 255);
+  await waitFor(page, () => window.xmas93.liveStatus() === null || window.xmas93.liveStatus().ended);
+  assert.equal(await page.$eval('#status', (e) => e.textContent), 'The script ran 0.2 s of the show; exit code 255.');
+  assert.equal(await page.evaluate(() => document.body.dataset.exitCode), '255');
+  assert.equal(await page.$eval('#play-again', (e) => e.hidden), false, 'the show can be played again');
+  await page.close();
+});
+
+// ---- Sound that does not start, and the silent opening ----
+
+test('a sound output the browser never starts is said on the status line, with a retry', async () => {
+  const page = await browser.newPage();
+  // Chromium always has its fake output: the first context stays suspended here, as Firefox's
+  // does with no audio device. Firefox runs the real case.
+  if (lib.BROWSER === 'chromium') {
+    await page.evaluateOnNewDocument(() => {
+      const Real = window.AudioContext;
+      let stuck = 1;
+      window.AudioContext = class extends Real {
+        constructor(options) {
+          super(options);
+          if (stuck-- > 0) {
+            this.suspend();
+            this.resume = () => Promise.resolve();
+          }
+        }
+      };
+    });
+  }
+  await page.goto('file://' + lib.PAGE);
+  await waitFor(page, () => { const s = window.xmas93 && window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  await page.keyboard.press('h');
+  await waitFor(page, () => /no sound: /.test(document.getElementById('status').textContent), undefined, 10000);
+  assert.equal(await page.$eval('#retry-sound', (e) => e.hidden), false);
+  assert.match(await page.$eval('#status', (e) => e.textContent), /^Running; no sound: the browser keeps its sound output suspended/);
+  await page.click('#retry-sound');
+  if (lib.BROWSER === 'chromium') {  // the second context starts
+    await waitFor(page, () => window.xmas93.audioTap().state === 'running');
+    await waitFor(page, () => !/no sound/.test(document.getElementById('status').textContent));
+    assert.equal(await page.$eval('#retry-sound', (e) => e.hidden), true);
+  } else {  // still no device: said again
+    await waitFor(page, () => /no sound: /.test(document.getElementById('status').textContent), undefined, 10000);
+  }
+  await page.close();
+});
+
+test('the opening says the music follows it; a dropped module plays with the dialog answered as before', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  await typeKeys(page, 'h');
+  await typeKeys(page, '2205x\b0\n');  // a typo rubbed out: the answer is what the line holds
+  const statusText = () => page.$eval('#status', (e) => e.textContent);
+  await waitFor(page, () => /the music starts after the opening/.test(document.getElementById('status').textContent));
+  const music = lib.makeModule();
+  await page.evaluate((bytes) => {
+    const dt = new DataTransfer();
+    dt.items.add(new File([new Uint8Array(bytes)], 'carol.mod'));
+    window.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, Array.from(music));
+  // No key from here on: the new run answers the dialog itself and goes on into the opening.
+  await waitFor(page, () => window.xmas93.liveConsole().some((l) => l.startsWith(' Enter mixing speed')));
+  const dialog = (await page.evaluate(() => window.xmas93.liveConsole())).filter((l) => / : /.test(l));
+  assert.deepEqual(dialog, ['Select an output device : h', ' Enter mixing speed (6000Hz-22000Hz) : 22050']);
+  assert.equal(await statusText(), 'Playing the dropped module (carol.mod); the dialog answered as before ' +
+                                   '(device h, 22050); the music starts after the opening');
   await page.close();
 });

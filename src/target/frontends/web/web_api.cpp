@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -99,6 +100,8 @@ struct State {
   std::vector<std::uint8_t> rgba;      // the last picture converted for the page
   int rgbaWidth = 0, rgbaHeight = 0;
   bool keepAudio = true;
+  Frame drawn;             // the live picture the page drew last
+  bool drawnAny = false;
   Nanoseconds endedAtNs = 0;  // where the last run stopped, for the page's report
 };
 State g;
@@ -114,8 +117,33 @@ void ToRgba(const std::vector<std::uint32_t>& argb) {
   }
 }
 
+// A graphics frame straight into RGBA bytes, one palette lookup a pixel: the live page
+// converts every changed picture, so this pass is what the main scene costs it.
+void GraphicsToRgba(const Frame& frame) {
+  std::uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) {
+    const std::uint32_t r = DacTo8Bit(frame.dac[3 * i]), gr = DacTo8Bit(frame.dac[3 * i + 1]);
+    const std::uint32_t b = DacTo8Bit(frame.dac[3 * i + 2]);
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(gr),
+                                   static_cast<std::uint8_t>(b), 255};
+    std::memcpy(&colours[i], bytes, 4);  // in memory order, whatever the host's byte order
+  }
+  g.rgba.resize(static_cast<std::size_t>(kVisibleBytes) * 4);
+  std::uint8_t* out = g.rgba.data();
+  for (const std::uint8_t index : frame.pixels) {
+    std::memcpy(out, &colours[index], 4);
+    out += 4;
+  }
+  g.rgbaWidth = NativeWidth(frame);
+  g.rgbaHeight = NativeHeight(frame);
+}
+
 // The picture of a frame, native (320x200 or 720x400) or as a 1600x1200 shot, as RGBA.
 std::uint8_t* FrameRgba(const Frame& frame, bool scaled) {
+  if (!scaled && frame.mode == VideoMode::kGraphics320x200) {
+    GraphicsToRgba(frame);
+    return g.rgba.data();
+  }
   std::vector<std::uint32_t> argb;
   FrameToArgb(frame, argb);
   if (scaled) {
@@ -149,15 +177,37 @@ void EndAudio(Machine& machine) {
   machine.kit().PullByEmulatedTime(nullptr);
 }
 
+// What escapes a whole run, its end included (memory running out while the page keeps the
+// frames asked for, say), ends it with the internal-error code and a line saying why: an
+// exception let through would reach the page as a bare number.
+template <typename Run>
+int Guarded(Run run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    g.shots.clear();  // what was kept is lost anyway; give its memory back
+    g.shotNames.clear();
+    std::fprintf(stderr, "xmas93: internal error: out of memory (%s)\n",
+                 "the page keeps every frame a scripted run asks for: ask for fewer");
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
+  } catch (const ProgramExit& exit) {
+    g.machine = nullptr;
+    return exit.code;
+  }
+  g.machine = nullptr;
+  return kExitInternal;
+}
+
 }  // namespace
 }  // namespace target
 
 using namespace target;
 
-extern "C" {
+namespace {
 
 // Runs the show paced by the page; returns its exit code when it ends.
-EMSCRIPTEN_KEEPALIVE int xmas93_live(const char* args) {
+int RunLive(const char* args) {
   auto options = PageOptions(args);
   if (!options) return kExitUsage;
   MachineConfig config = options->machine;
@@ -181,7 +231,7 @@ EMSCRIPTEN_KEEPALIVE int xmas93_live(const char* args) {
 // Runs the show from a script (the --script format) as the headless machine does, taking the
 // frames the --shot options and the script's shot lines ask for and, when `keepAudio`, every
 // sample of the host stream. Returns the exit code.
-EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptText, int keepAudio) {
+int RunScripted(const char* args, const char* scriptText, int keepAudio) {
   auto options = PageOptions(args);
   if (!options) return kExitUsage;
   ScriptedHost host;
@@ -224,7 +274,9 @@ EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptTex
   };
   host.onLastFrame = [&](Machine& m) { shotSchedule.OnLastFrame(m); };
   host.hasPendingWork = [&](const Machine&) { return shotSchedule.pending(); };
-  KeepAudio(machine);
+  // As headless without --wav: a stream nobody keeps is not rendered at all, which the show
+  // cannot tell (it reads nothing back from the sound).
+  if (g.keepAudio) KeepAudio(machine);
   int code = RunShow();
   machine.ScanOutLastFrame();
   EndAudio(machine);
@@ -233,6 +285,17 @@ EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptTex
   g.endedAtNs = machine.nowNs();
   g.machine = nullptr;
   return code;
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int xmas93_live(const char* args) {
+  return Guarded([&] { return RunLive(args); });
+}
+EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptText, int keepAudio) {
+  return Guarded([&] { return RunScripted(args, scriptText, keepAudio); });
 }
 
 // ---- Live input and pacing, called by the page while the show waits for its turn ----
@@ -260,6 +323,16 @@ EMSCRIPTEN_KEEPALIVE int xmas93_device_rate() { return g.machine ? g.machine->ki
 
 // ---- Frames: -1 the newest live frame, 0.. the scripted run's shots in time order ----
 EMSCRIPTEN_KEEPALIVE double xmas93_frames_taken() { return g.live ? static_cast<double>(g.live->framesTaken()) : 0; }
+// Whether the newest live frame shows another picture than the one this last said so of: the
+// page draws only then (a still picture costs it nothing).
+EMSCRIPTEN_KEEPALIVE int xmas93_picture_changed() {
+  if (!g.live) return 0;
+  const Frame& newest = g.live->newest();
+  if (g.drawnAny && SameImage(newest, g.drawn)) return 0;
+  g.drawn = newest;
+  g.drawnAny = true;
+  return 1;
+}
 EMSCRIPTEN_KEEPALIVE int xmas93_shot_count() { return static_cast<int>(g.shots.size()); }
 EMSCRIPTEN_KEEPALIVE const char* xmas93_shot_name(int i) {
   const auto n = static_cast<std::size_t>(i);
