@@ -468,7 +468,7 @@
         if (taken !== run.lastShown) {
           run.lastShown = taken;
           if (mod._xmas93_picture_changed()) present(mod, -1);
-          if (recorder && recorder.canvasTrack && recorder.canvasTrack.requestFrame) recorder.canvasTrack.requestFrame();
+          if (recorder) recorder.requestFrame();
         }
         drainAudio(mod);
         // Main-thread work of the turn: the show's run up to the budget, the picture, the sound.
@@ -686,13 +686,22 @@
     startAudio().then((node) => {
       const stream = canvas.captureStream(0);
       const canvasTrack = stream.getVideoTracks()[0];
-      if (node) {
+      // Chromium asks the track for a frame, Firefox the stream.
+      const requestFrame = canvasTrack.requestFrame ? () => canvasTrack.requestFrame()
+                         : stream.requestFrame ? () => stream.requestFrame() : () => {};
+      // A suspended context's track never delivers, and a recorder waiting on it writes nothing:
+      // without sound the recording is the picture alone.
+      const withSound = !!node && audioCtx.state === 'running';
+      if (withSound) {
         const dest = audioCtx.createMediaStreamDestination();
         node.connect(dest);
         for (const t of dest.stream.getAudioTracks()) stream.addTrack(t);
       }
-      const type = ['video/webm;codecs=vp9,opus', 'video/webm;codecs=vp8,opus', 'video/webm']
-        .find((t) => window.MediaRecorder && MediaRecorder.isTypeSupported(t));
+      // Named codecs only for the tracks there are: Firefox records nothing when told of an
+      // audio codec with no audio track.
+      const types = withSound ? ['video/webm;codecs=vp9,opus', 'video/webm;codecs=vp8,opus', 'video/webm']
+                              : ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'];
+      const type = types.find((t) => window.MediaRecorder && MediaRecorder.isTypeSupported(t));
       if (!type) {
         note('this browser cannot record the page', true);
         return;
@@ -701,17 +710,22 @@
       const name = stamped('xmas93-rec-', 'webm');
       const parts = [];
       media.ondataavailable = (e) => { if (e.data.size) parts.push(e.data); };
+      media.onerror = (e) => {
+        recorder = null;
+        note('the recording failed: ' + (e.error ? e.error.message : 'the browser gave no reason'), true);
+        flashStatus('The recording failed');
+      };
       media.onstop = () => {
         recorder = null;
         download(new Blob(parts, { type: 'video/webm' }), name);
         note('recording ' + name + ' complete');
         flashStatus('Recording ' + name + ' complete');
       };
-      recorder = { media, canvasTrack, audioFrames: 0, name };
+      recorder = { media, requestFrame, audioFrames: 0, name };
       media.start(1000);
-      canvasTrack.requestFrame && canvasTrack.requestFrame();
-      note('recording ' + name);
-      flashStatus('Recording ' + name + ' (Ctrl+F7 stops)');
+      requestFrame();
+      note('recording ' + name + (withSound ? '' : ', the picture alone'));
+      flashStatus('Recording ' + name + (withSound ? '' : ' (the picture alone: no sound)') + ' (Ctrl+F7 stops)');
     });
   }
 

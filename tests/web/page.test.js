@@ -98,6 +98,13 @@ test('browser keys become set-1 scan codes of the US layout with the characters 
 test('keys the show uses never reach the browser; its own shortcuts stay; focus loss releases every key', async () => {
   const page = await lib.openPage(browser);
   await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  // First, while the page has the focus (Ctrl+F5 below saves a screenshot, and Firefox's
+  // downloads panel takes the focus).
+  await page.keyboard.down('ArrowLeft');
+  await waitFor(page, () => window.xmas93.keyDown(0x4B));
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await waitFor(page, () => !window.xmas93.keyDown(0x4B));
+  await page.keyboard.up('ArrowLeft');
   const cases = [
     [{ code: 'Space', key: ' ' }, true], [{ code: 'ArrowDown', key: 'ArrowDown' }, true],
     [{ code: 'Tab', key: 'Tab' }, true], [{ code: 'Backspace', key: 'Backspace' }, true],
@@ -113,12 +120,6 @@ test('keys the show uses never reach the browser; its own shortcuts stay; focus 
     return down.defaultPrevented;
   }), cases);
   cases.forEach(([init, want], i) => assert.equal(prevented[i], want, (init.ctrlKey ? 'Ctrl+' : '') + init.code));
-
-  await page.keyboard.down('ArrowLeft');
-  await waitFor(page, () => window.xmas93.keyDown(0x4B));
-  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-  await waitFor(page, () => !window.xmas93.keyDown(0x4B));
-  await page.keyboard.up('ArrowLeft');
   await page.close();
 });
 
