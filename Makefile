@@ -13,6 +13,7 @@ PACKAGES := cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev \
             libgtest-dev libgmock-dev libbenchmark-dev console-setup-linux
 TEST_PACKAGES := clang xvfb xauth xdotool libopenmpt-dev openmpt123 libxmp-dev ffmpeg ri-li-data \
                  tecnoballz-data freedroid-data circuslinux-data madbomber-data \
+                 ironseed-data black-box bomberclone-data bugsquish gemdropx rafkill-data tuxmath-data \
                  desktop-file-utils lintian dpkg-dev file
 # What make deb needs besides the build: dpkg-shlibdeps finds the package's dependencies, and
 # cpack finds the programs with file.

@@ -67,6 +67,20 @@ std::vector<RowStart> ReferenceRowStarts(std::span<const std::uint8_t> bytes, in
   return rows;
 }
 
+int ReferenceChannelCount(std::span<const std::uint8_t> bytes) {
+  std::ostringstream log;
+  try {
+    openmpt::module module(bytes.data(), bytes.size(), log, kControls);
+    return module.get_num_channels();
+  } catch (const openmpt::exception&) {
+    return 0;
+  }
+}
+
+std::string ReferenceVersion() {
+  return "libopenmpt " + openmpt::string::get("library_version") + " (" + openmpt::string::get("core_version") + ")";
+}
+
 double ReferenceDurationSeconds(std::span<const std::uint8_t> bytes) {
   std::ostringstream log;
   try {

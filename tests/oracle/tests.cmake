@@ -18,6 +18,13 @@ elseif(ORACLE_OPENMPT_FOUND)
   target_compile_definitions(xmas93_oracle_tests PRIVATE
     XMAS93_SOURCE_DIR="${CMAKE_SOURCE_DIR}" XMAS93_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(xmas93_oracle_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS oracle)
+  # Keeps a libopenmpt's renderings as the fingerprints under tests/oracle/reference
+  # (scripts/make-reference-fingerprints.sh builds it against the libopenmpt wanted).
+  add_executable(xmas93_make_fingerprints ${CMAKE_SOURCE_DIR}/tests/oracle/tools/make_fingerprints.cpp
+    ${CMAKE_SOURCE_DIR}/tests/oracle/fingerprint.cpp ${CMAKE_SOURCE_DIR}/tests/oracle/openmpt_render.cpp
+    ${CMAKE_SOURCE_DIR}/tests/oracle/row_timeline.cpp ${CMAKE_SOURCE_DIR}/tests/sound/envelope.cpp)
+  target_include_directories(xmas93_make_fingerprints PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(xmas93_make_fingerprints PRIVATE PkgConfig::ORACLE_OPENMPT)
 else()
   message(STATUS "libopenmpt not found: the comparisons with it (xmas93_oracle_tests) are not built")
 endif()
