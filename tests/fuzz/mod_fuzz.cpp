@@ -1,6 +1,9 @@
 // Any bytes: parse, and if they make a module, play a few seconds of it. Memory stays bounded by
 // the input (the module copies it once, the replayer its sample data once) and the rendering by
-// the frame count, whatever the patterns ask for.
+// the frame count, whatever the patterns ask for. Inputs past the largest module of small
+// samples are not tried: more sample bytes reach no other code. (mod_fuzz_seeds writes a seed
+// of every kind of module the loader reads.)
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,7 +11,10 @@
 
 #include "target/sound/replayer.h"
 
+constexpr std::size_t kLargestInput = 64 * 1024;  // 32 channels' patterns and small samples
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > kLargestInput) return 0;
   const auto module = target::sound::Module::Parse(std::span<const std::uint8_t>(data, size));
   if (!module) return 0;
   for (const auto interpolation : {target::sound::Interpolation::kNearest, target::sound::Interpolation::kLinear}) {
@@ -17,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.interpolation = interpolation;
     options.restartAtSongEnd = size % 2 == 0;
     target::sound::Replayer replayer(*module, options);
-    std::vector<std::int32_t> channels(4 * 1000);
+    const auto channelCount = static_cast<std::size_t>(std::max(module->channelCount(), target::sound::kChannels));
+    std::vector<std::int32_t> channels(channelCount * 1000);
     std::vector<std::int16_t> stereo(2 * 1000);
     for (int block = 0; block < 3 * 8; ++block) {  // 3 seconds, both mixing paths in turn
       if (block % 2 == 0) {

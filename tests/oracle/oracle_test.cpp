@@ -263,6 +263,19 @@ const std::vector<LoaderCase> kLoaderCases = {
        b.resize(b.size() - 4000);  // inside the ramp; the last saw gone
        return b;
      }},
+    {"CutInsideALoop",
+     [] {
+       // Sample 1, the saw, looped whole: the file ends 30 bytes into it, the rest is lost.
+       auto b = LoaderModule().Bytes();
+       b.resize(1084 + 2 * 1024 + 30);
+       return b;
+     }},
+    {"FifteenSamplesWithBytesInTheirNames",
+     [] {
+       auto b = LoaderModule(0).Bytes15();
+       for (const std::size_t at : {0u, 7u, 19u, 20u, 33u, 50u, 71u}) b[at] = static_cast<std::uint8_t>(0x80 + at);
+       return b;
+     }},
     {"UnplayedOrderNamesAPatternTheFileLacks",
      [] {
        auto b = LoaderModule().Bytes();
