@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -31,6 +32,18 @@ TEST(SampleFormats, EachDacKeepsItsLevelsAndLosesOnlyResolution) {
       seen.insert(out);
     }
     EXPECT_EQ(seen.size(), c.levels);
+  }
+}
+
+TEST(SampleFormats, ABlockThroughTheDeviceIsEachSampleThroughIt) {
+  // Every 16-bit value, in a block whose length is no multiple of the eight done at a time.
+  std::vector<std::int16_t> all;
+  for (int v = -32768; v <= 32767; ++v) all.push_back(static_cast<std::int16_t>(v));
+  all.push_back(5);
+  for (SampleFormat format : {SampleFormat::kSpeaker6Bit, SampleFormat::kUnsigned8Bit, SampleFormat::kSigned16Bit}) {
+    std::vector<std::int16_t> block = all;
+    ThroughDevice(format, block.data(), block.size());
+    for (std::size_t i = 0; i < all.size(); ++i) ASSERT_EQ(block[i], ThroughDevice(format, all[i])) << all[i];
   }
 }
 

@@ -23,15 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.interpolation = interpolation;
     options.restartAtSongEnd = size % 2 == 0;
     target::sound::Replayer replayer(*module, options);
-    const auto channelCount = static_cast<std::size_t>(std::max(module->channelCount(), target::sound::kChannels));
-    std::vector<std::int32_t> channels(channelCount * 1000);
+    std::vector<std::int32_t> channels(static_cast<std::size_t>(replayer.channelCount()) * 1000);
     std::vector<std::int16_t> stereo(2 * 1000);
-    for (int block = 0; block < 3 * 8; ++block) {  // 3 seconds, both mixing paths in turn
-      if (block % 2 == 0) {
+    for (int block = 0; block < 3 * 8; ++block) {  // 3 seconds: per channel, and both roundings of the stereo mix
+      if (block % 3 == 0) {
         replayer.RenderChannels(channels.data(), 1000);
-        target::sound::PanToStereo(channels.data(), 1000, 50, stereo.data());
       } else {
-        replayer.RenderStereo(stereo.data(), 1000, block % 4 == 1 ? 100 : 30);
+        replayer.RenderStereo(stereo.data(), 1000, block % 4 == 1 ? 100 : 30,
+                              block % 3 == 1 ? target::sound::Rounding::kSum : target::sound::Rounding::kEachVoice);
       }
     }
   }

@@ -1,7 +1,9 @@
 // The tracker's playback rules, each on a module built for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 
 #include "sound/module_writer.h"
@@ -465,7 +467,103 @@ Module BusyModule() {
   return ParseOrDie(writer.Bytes());
 }
 
+// What a mix of RenderChannels' channels, each already rounded, gives: each side's channels
+// summed (L R R L), panned, saturated.
+std::vector<std::int16_t> PanChannels(const std::vector<std::int32_t>& channels, int count, int separation) {
+  const StereoShares shares = SharesFor(separation);
+  const std::size_t frames = channels.size() / static_cast<std::size_t>(count);
+  const int shift = 7 + HeadroomBits(static_cast<std::size_t>(count));
+  std::vector<std::int16_t> out(2 * frames);
+  for (std::size_t i = 0; i < frames; ++i) {
+    std::int32_t left = 0, right = 0;
+    for (int c = 0; c < count; ++c) (PlaysOnLeft(c) ? left : right) += channels[i * static_cast<std::size_t>(count) + static_cast<std::size_t>(c)];
+    out[2 * i] = static_cast<std::int16_t>(std::clamp((left * shares.own + right * shares.other) >> shift, -32768, 32767));
+    out[2 * i + 1] = static_cast<std::int16_t>(std::clamp((right * shares.own + left * shares.other) >> shift, -32768, 32767));
+  }
+  return out;
+}
+
 }  // namespace
+
+// The kit's mix: every channel rounded at its level, summed per side and panned, exactly, at
+// hard stereo, mono and in between, for both interpolations and with the group mix off as on.
+TEST(ReplayerMixer, EachVoiceRoundingIsTheChannelsSummedPerSideAndPanned) {
+  const Module module = BusyModule();
+  struct Case {
+    Interpolation interpolation;
+    int rate;
+    int separation;
+    std::uint8_t level3;
+    bool groupMix;
+  };
+  const Case cases[] = {{Interpolation::kNearest, 22050, 100, 255, true}, {Interpolation::kNearest, 11025, 0, 200, true},
+                        {Interpolation::kNearest, 48000, 40, 0, true},    {Interpolation::kLinear, 22222, 100, 128, true},
+                        {Interpolation::kLinear, 44100, 0, 255, true},     {Interpolation::kNearest, 22050, 100, 77, false},
+                        {Interpolation::kLinear, 8000, 0, 255, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rate " << c.rate << " separation " << c.separation << " level " << int{c.level3}
+                                    << " group mix " << c.groupMix);
+    ReplayerOptions options;
+    options.interpolation = c.interpolation;
+    options.rate = c.rate;
+    Replayer viaChannels(module, options);
+    Replayer direct(module, options);
+    for (Replayer* r : {&viaChannels, &direct}) {
+      r->SetChannelLevel(1, 255);
+      r->SetChannelLevel(2, c.level3);
+    }
+    AllowGroupMix(c.groupMix);
+    constexpr std::size_t kFrames = 700;  // blocks that do not line up with ticks
+    std::vector<std::int32_t> channels(4 * kFrames);
+    std::vector<std::int16_t> got(2 * kFrames);
+    std::size_t mismatches = 0;
+    long long energy = 0;
+    for (int block = 0; block < 60; ++block) {
+      viaChannels.RenderChannels(channels.data(), kFrames);
+      direct.RenderStereo(got.data(), kFrames, c.separation, Rounding::kEachVoice);
+      const auto expected = PanChannels(channels, 4, c.separation);
+      for (std::size_t i = 0; i < 2 * kFrames; ++i) {
+        mismatches += expected[i] != got[i];
+        energy += std::abs(got[i]);
+      }
+    }
+    AllowGroupMix(true);
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_GT(energy, 1000000) << "the module should be heard";
+  }
+}
+
+// The sixteen-frame group mix and the scalar loop are one arithmetic: the same output to the
+// bit, for every rounding, interpolation and panning, at rates where a frame steps less than a
+// byte (the groups' case) and more.
+TEST(ReplayerMixer, GroupMixAndScalarLoopGiveTheSameOutput) {
+  const Module module = BusyModule();
+  for (const Interpolation interpolation : {Interpolation::kNearest, Interpolation::kLinear})
+    for (const Rounding rounding : {Rounding::kSum, Rounding::kEachVoice})
+      for (const int separation : {100, 0, 60})
+        for (const int rate : {8000, 22050, 96000}) {
+          SCOPED_TRACE(testing::Message() << "linear " << (interpolation == Interpolation::kLinear) << " each voice "
+                                          << (rounding == Rounding::kEachVoice) << " separation " << separation << " rate "
+                                          << rate);
+          ReplayerOptions options;
+          options.interpolation = interpolation;
+          options.rate = rate;
+          Replayer grouped(module, options), scalar(module, options);
+          grouped.SetChannelLevel(3, 190);
+          scalar.SetChannelLevel(3, 190);
+          std::vector<std::int16_t> a(2 * 999), b(2 * 999);
+          std::size_t mismatches = 0;
+          for (int block = 0; block < 2 * rate / 999; ++block) {
+            grouped.RenderStereo(a.data(), 999, separation, rounding);
+            AllowGroupMix(false);
+            scalar.RenderStereo(b.data(), 999, separation, rounding);
+            AllowGroupMix(true);
+            mismatches += static_cast<std::size_t>(std::inner_product(a.begin(), a.end(), b.begin(), 0, std::plus<>(),
+                                                                      std::not_equal_to<>()));
+          }
+          EXPECT_EQ(mismatches, 0u);
+        }
+}
 
 TEST(ReplayerMixer, StereoMixMatchesChannelsPannedWithinOneStep) {
   const Module module = BusyModule();
@@ -488,12 +586,12 @@ TEST(ReplayerMixer, StereoMixMatchesChannelsPannedWithinOneStep) {
     direct.SetChannelLevel(2, c.level3);
     constexpr std::size_t kFrames = 700;  // blocks that do not line up with ticks
     std::vector<std::int32_t> channels(4 * kFrames);
-    std::vector<std::int16_t> expected(2 * kFrames), got(2 * kFrames);
+    std::vector<std::int16_t> got(2 * kFrames);
     int worst = 0;
     long long energy = 0;
     for (int block = 0; block < 60; ++block) {
       viaChannels.RenderChannels(channels.data(), kFrames);
-      PanToStereo(channels.data(), kFrames, c.separation, expected.data());
+      const auto expected = PanChannels(channels, 4, c.separation);
       direct.RenderStereo(got.data(), kFrames, c.separation);
       for (std::size_t i = 0; i < 2 * kFrames; ++i) {
         worst = std::max(worst, std::abs(expected[i] - got[i]));

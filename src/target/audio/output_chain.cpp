@@ -31,10 +31,10 @@ void OutputChain::Render(std::int16_t* hostStereo, std::size_t frames) {
 void OutputChain::MixDeviceBlock(std::int16_t* stereo, std::size_t frames) {
   const std::uint32_t levels = levels_.load(std::memory_order_relaxed);
   for (int c = 0; c < 4; ++c) replayer_.SetChannelLevel(c, static_cast<std::uint8_t>(levels >> (8 * c)));
-  replayer_.RenderChannels(channels_.data(), frames);
-  sound::PanToStereo(channels_.data(), frames, profile_.stereo ? kHardStereoPercent : kMonoPercent, stereo);
-  if (profile_.format == SampleFormat::kSigned16Bit) return;
-  for (std::size_t i = 0; i < 2 * frames; ++i) stereo[i] = ThroughDevice(profile_.format, stereo[i]);
+  // Each channel rounded at its level before the sides are summed, as the kit has always mixed.
+  replayer_.RenderStereo(stereo, frames, profile_.stereo ? kHardStereoPercent : kMonoPercent,
+                         sound::Rounding::kEachVoice);
+  ThroughDevice(profile_.format, stereo, 2 * frames);
 }
 
 }  // namespace target::audio

@@ -43,7 +43,6 @@ class OutputChain {
   const std::atomic<std::uint32_t>& levels_;
   LinearResampler resampler_;
   std::optional<SpeakerLowPass> lowPass_;
-  std::array<std::int32_t, 4 * LinearResampler::kInputBlockFrames> channels_{};
 };
 
 }  // namespace target::audio

@@ -3,7 +3,12 @@
 // as it is on the hardware; the range stays the same.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "target/audio/device_profile.h"
 
@@ -36,6 +41,23 @@ constexpr std::int16_t ThroughDevice(SampleFormat format, std::int16_t sample) {
       break;
   }
   return sample;
+}
+
+// A block of samples through the device. Taking the top 8 (or 6) bits of the sample offset by
+// 32768 and putting the offset back is clearing its low bits: one mask, eight samples at a time.
+inline void ThroughDevice(SampleFormat format, std::int16_t* samples, std::size_t count) {
+  const int lowBits = format == SampleFormat::kSpeaker6Bit ? 10 : format == SampleFormat::kUnsigned8Bit ? 8 : 0;
+  if (lowBits == 0) return;
+  const auto mask = static_cast<std::int16_t>(-(1 << lowBits));
+  std::int16_t* const end = samples + count;
+#if defined(__SSE2__)
+  const __m128i masks = _mm_set1_epi16(mask);
+  for (; end - samples >= 8; samples += 8) {
+    __m128i* at = reinterpret_cast<__m128i*>(samples);
+    _mm_storeu_si128(at, _mm_and_si128(_mm_loadu_si128(at), masks));
+  }
+#endif
+  for (; samples != end; ++samples) *samples = static_cast<std::int16_t>(*samples & mask);
 }
 
 }  // namespace target::audio

@@ -2,13 +2,24 @@
 
 #include <algorithm>
 
+#include <atomic>
+
 #if defined(__x86_64__) || defined(__i386__)
+// Built for any x86 CPU: the group mix is compiled for SSE4.1 alone and used where the CPU has it.
 #define XMAS93_GROUP_MIX 1
+#define XMAS93_SSE41 __attribute__((target("sse4.1")))
+#include <smmintrin.h>
+#elif defined(__wasm_simd128__) && defined(__SSE4_1__)
+// The web page: the compiler maps the same intrinsics onto WebAssembly's 128-bit SIMD.
+#define XMAS93_GROUP_MIX 1
+#define XMAS93_SSE41
 #include <smmintrin.h>
 #endif
 
 namespace target::sound {
 namespace {
+
+std::atomic<bool> groupMixAllowed{true};
 
 // One stretch of a block, to the block's end or the end of the request: the loops below
 // run without a branch per sample, the gain fixed for the whole stretch.
@@ -30,20 +41,6 @@ inline int LinearSample(const Stretch& s, std::uint64_t position) {
   return s0 * 256 + (s1 - s0) * fraction;  // sample * 256
 }
 
-template <Interpolation kMode>
-std::uint64_t WriteStretch(const Stretch& s, std::int32_t* out, std::size_t stride, int gain) {
-  std::uint64_t position = s.position;
-  for (std::size_t i = 0; i < s.frames; ++i) {
-    if constexpr (kMode == Interpolation::kNearest) {
-      out[i * stride] = (s.block[position >> 32] * gain) >> 8;
-    } else {
-      out[i * stride] = (LinearSample(s, position) * gain) >> 16;
-    }
-    position += s.step;
-  }
-  return position;
-}
-
 #ifdef XMAS93_GROUP_MIX
 
 // Sixteen frames at a time with SSE4.1, for as long as a group's samples lie in one 16-byte
@@ -51,28 +48,29 @@ std::uint64_t WriteStretch(const Stretch& s, std::int32_t* out, std::size_t stri
 // the next bytes are still the block's. The byte shuffle picks each frame's sample out of the
 // window; the arithmetic is the scalar loop's, so the sums are the same to the bit.
 // Returns the frames done; `position` moves on by them.
-template <Interpolation kMode, bool kBothSides, bool kStore>
-__attribute__((target("sse4.1"))) inline void AddFour(__m128i value, __m128i ownGain, __m128i otherGain, std::int32_t* own,
-                                                      std::int32_t* other) {
+template <Interpolation kMode, bool kBothSides, bool kStore, int kShift>
+XMAS93_SSE41 inline void AddFour(__m128i value, __m128i ownGain, __m128i otherGain, std::int32_t* own, std::int32_t* other) {
   // Nearest: `value` is (sample, sample * 256) pairs and the gains (gain & 255, gain >> 8),
   // so one multiply-add makes sample * gain; linear: `value` is the interpolated sample.
-  const __m128i mine = kMode == Interpolation::kNearest ? _mm_madd_epi16(value, ownGain) : _mm_mullo_epi32(value, ownGain);
+  __m128i mine = kMode == Interpolation::kNearest ? _mm_madd_epi16(value, ownGain) : _mm_mullo_epi32(value, ownGain);
+  if constexpr (kShift != 0) mine = _mm_srai_epi32(mine, kShift);
   if constexpr (kStore) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(own), mine);
   } else {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(own), _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<__m128i*>(own)), mine));
   }
   if constexpr (kBothSides) {
-    const __m128i theirs =
+    __m128i theirs =
         kMode == Interpolation::kNearest ? _mm_madd_epi16(value, otherGain) : _mm_mullo_epi32(value, otherGain);
+    if constexpr (kShift != 0) theirs = _mm_srai_epi32(theirs, kShift);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(other),
                      _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<__m128i*>(other)), theirs));
   }
 }
 
-template <Interpolation kMode, bool kBothSides, bool kStore>
-__attribute__((target("sse4.1"))) std::size_t AddGroups(const Stretch& s, std::int32_t* own, std::int32_t* other,
-                                                         int ownGain, int otherGain, std::uint64_t& positionInOut) {
+template <Interpolation kMode, bool kBothSides, bool kStore, int kShift>
+XMAS93_SSE41 std::size_t AddGroups(const Stretch& s, std::int32_t* own, std::int32_t* other, int ownGain, int otherGain,
+                                   std::uint64_t& positionInOut) {
   constexpr std::uint64_t kOne = std::uint64_t{1} << 32;
   if (s.step >= kOne) return 0;
   // k steps = whole bytes + a 32-bit fraction, for the 16 frames of a group: a frame's byte in
@@ -136,10 +134,10 @@ __attribute__((target("sse4.1"))) std::size_t AddGroups(const Stretch& s, std::i
     }
     if constexpr (kMode == Interpolation::kNearest) {
       const __m128i a0High = _mm_slli_epi16(a0, 8), a1High = _mm_slli_epi16(a1, 8);
-      AddFour<kMode, kBothSides, kStore>(_mm_unpacklo_epi16(a0, a0High), ownG, otherG, o, t);
-      AddFour<kMode, kBothSides, kStore>(_mm_unpackhi_epi16(a0, a0High), ownG, otherG, o + 4, t + 4);
-      AddFour<kMode, kBothSides, kStore>(_mm_unpacklo_epi16(a1, a1High), ownG, otherG, o + 8, t + 8);
-      AddFour<kMode, kBothSides, kStore>(_mm_unpackhi_epi16(a1, a1High), ownG, otherG, o + 12, t + 12);
+      AddFour<kMode, kBothSides, kStore, kShift>(_mm_unpacklo_epi16(a0, a0High), ownG, otherG, o, t);
+      AddFour<kMode, kBothSides, kStore, kShift>(_mm_unpackhi_epi16(a0, a0High), ownG, otherG, o + 4, t + 4);
+      AddFour<kMode, kBothSides, kStore, kShift>(_mm_unpacklo_epi16(a1, a1High), ownG, otherG, o + 8, t + 8);
+      AddFour<kMode, kBothSides, kStore, kShift>(_mm_unpackhi_epi16(a1, a1High), ownG, otherG, o + 12, t + 12);
     } else {
       // sample * 256 + (next - sample) * fraction, as LinearSample: one multiply-add of
       // (sample, next - sample) with (256, fraction), the fraction the top byte of each frame's
@@ -159,12 +157,12 @@ __attribute__((target("sse4.1"))) std::size_t AddGroups(const Stretch& s, std::i
       const __m128i d1 = _mm_sub_epi16(_mm_cvtepi8_epi16(_mm_srli_si128(s1, 8)), a1);
       // The fraction is f's top byte; shifted down by 8 it lands in the upper half's low byte.
 #define XMAS93_WEIGHTS(f) _mm_blend_epi16(k256, _mm_srli_epi32(f, 8), 0xAA)
-      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpacklo_epi16(a0, d0), XMAS93_WEIGHTS(f0)), ownG, otherG, o, t);
-      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpackhi_epi16(a0, d0), XMAS93_WEIGHTS(f1)), ownG, otherG, o + 4,
+      AddFour<kMode, kBothSides, kStore, kShift>(_mm_madd_epi16(_mm_unpacklo_epi16(a0, d0), XMAS93_WEIGHTS(f0)), ownG, otherG, o, t);
+      AddFour<kMode, kBothSides, kStore, kShift>(_mm_madd_epi16(_mm_unpackhi_epi16(a0, d0), XMAS93_WEIGHTS(f1)), ownG, otherG, o + 4,
                                          t + 4);
-      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpacklo_epi16(a1, d1), XMAS93_WEIGHTS(f2)), ownG, otherG, o + 8,
+      AddFour<kMode, kBothSides, kStore, kShift>(_mm_madd_epi16(_mm_unpacklo_epi16(a1, d1), XMAS93_WEIGHTS(f2)), ownG, otherG, o + 8,
                                          t + 8);
-      AddFour<kMode, kBothSides, kStore>(_mm_madd_epi16(_mm_unpackhi_epi16(a1, d1), XMAS93_WEIGHTS(f3)), ownG, otherG, o + 12,
+      AddFour<kMode, kBothSides, kStore, kShift>(_mm_madd_epi16(_mm_unpackhi_epi16(a1, d1), XMAS93_WEIGHTS(f3)), ownG, otherG, o + 12,
                                          t + 12);
 #undef XMAS93_WEIGHTS
     }
@@ -187,20 +185,24 @@ __attribute__((target("sse4.1"))) std::size_t AddGroups(const Stretch& s, std::i
 }
 
 bool HaveGroupMix() {
+#if defined(__x86_64__) || defined(__i386__)
   static const bool have = __builtin_cpu_supports("sse4.1");
-  return have;
+#else
+  constexpr bool have = true;
+#endif
+  return have && groupMixAllowed.load(std::memory_order_relaxed);
 }
 #endif
 
-// Adds into one side's sums, or into both with their own gains when the other side takes a
-// share.
-// kStore writes its side instead of adding to it (the first voice on a side).
-template <Interpolation kMode, bool kBothSides, bool kStore = false>
+// Adds (sample * gain) >> kShift into one side's sums, or into both with their own gains when
+// the other side takes a share. kStore writes its side instead of adding to it (the first
+// voice on a side).
+template <Interpolation kMode, bool kBothSides, bool kStore, int kShift>
 std::uint64_t AddStretch(const Stretch& s, std::int32_t* own, std::int32_t* other, int ownGain, int otherGain) {
   std::uint64_t position = s.position;
   std::size_t i = 0;
 #ifdef XMAS93_GROUP_MIX
-  if (HaveGroupMix()) i = AddGroups<kMode, kBothSides, kStore>(s, own, other, ownGain, otherGain, position);
+  if (HaveGroupMix()) i = AddGroups<kMode, kBothSides, kStore, kShift>(s, own, other, ownGain, otherGain, position);
 #endif
   if constexpr (kMode == Interpolation::kNearest && !kBothSides) {
     // The common case, four frames a step: four independent fetches keep the CPU busy while
@@ -212,15 +214,15 @@ std::uint64_t AddStretch(const Stretch& s, std::int32_t* own, std::int32_t* othe
       const int c = s.block[(position + 2 * step) >> 32];
       const int d = s.block[(position + 3 * step) >> 32];
       if constexpr (kStore) {
-        own[i] = a * ownGain;
-        own[i + 1] = b * ownGain;
-        own[i + 2] = c * ownGain;
-        own[i + 3] = d * ownGain;
+        own[i] = (a * ownGain) >> kShift;
+        own[i + 1] = (b * ownGain) >> kShift;
+        own[i + 2] = (c * ownGain) >> kShift;
+        own[i + 3] = (d * ownGain) >> kShift;
       } else {
-        own[i] += a * ownGain;
-        own[i + 1] += b * ownGain;
-        own[i + 2] += c * ownGain;
-        own[i + 3] += d * ownGain;
+        own[i] += (a * ownGain) >> kShift;
+        own[i + 1] += (b * ownGain) >> kShift;
+        own[i + 2] += (c * ownGain) >> kShift;
+        own[i + 3] += (d * ownGain) >> kShift;
       }
       position += 4 * step;
     }
@@ -233,11 +235,11 @@ std::uint64_t AddStretch(const Stretch& s, std::int32_t* own, std::int32_t* othe
       sample = LinearSample(s, position);  // * 256: the gains come in 256 times smaller
     }
     if constexpr (kStore) {
-      own[i] = sample * ownGain;
+      own[i] = (sample * ownGain) >> kShift;
     } else {
-      own[i] += sample * ownGain;
+      own[i] += (sample * ownGain) >> kShift;
     }
-    if constexpr (kBothSides) other[i] += sample * otherGain;
+    if constexpr (kBothSides) other[i] += (sample * otherGain) >> kShift;
     position += s.step;
   }
   return position;
@@ -307,27 +309,31 @@ void PaulaVoice::Walk(std::span<const std::int8_t> memory, std::size_t frames, i
   }
 }
 
-void PaulaVoice::Mix(std::span<const std::int8_t> memory, std::int32_t* out, std::size_t stride,
-                     std::size_t frames, int rate, Interpolation interpolation, int level) {
-  const int gain = volume_ * level;
-  Walk(
-      memory, frames, rate,
-      [&](const Stretch& s, std::size_t at) {
-        return interpolation == Interpolation::kNearest ? WriteStretch<Interpolation::kNearest>(s, out + at * stride, stride, gain)
-                                                        : WriteStretch<Interpolation::kLinear>(s, out + at * stride, stride, gain);
-      },
-      [&](std::size_t from) {
-        for (std::size_t i = from; i < frames; ++i) out[i * stride] = 0;
-      });
+void AllowGroupMix(bool allowed) { groupMixAllowed.store(allowed, std::memory_order_relaxed); }
+
+namespace {
+
+// The stretch adder for one combination of the mix's choices, picked once per call.
+using StretchAdder = std::uint64_t (*)(const Stretch&, std::int32_t*, std::int32_t*, int, int);
+
+template <Interpolation kMode, int kShift>
+StretchAdder PickAdder(bool store, bool bothSides) {
+  if (store) return &AddStretch<kMode, false, true, kShift>;
+  return bothSides ? &AddStretch<kMode, true, false, kShift> : &AddStretch<kMode, false, false, kShift>;
 }
 
+}  // namespace
+
 void PaulaVoice::MixAdd(std::span<const std::int8_t> memory, std::int32_t* own, std::int32_t* other,
-                        std::size_t frames, int rate, Interpolation interpolation, int ownLevel, int otherLevel,
-                        bool overwriteOwn) {
-  // Linear samples carry 8 bits of fraction, so their gains drop 8 bits to stay in 32 bits.
-  const int shift = interpolation == Interpolation::kLinear ? 8 : 0;
-  const int ownGain = (volume_ * ownLevel) >> shift;
-  const int otherGain = (volume_ * otherLevel) >> shift;
+                        std::size_t frames, int rate, Interpolation interpolation, Rounding rounding, int ownLevel,
+                        int otherLevel, bool overwriteOwn) {
+  const bool linear = interpolation == Interpolation::kLinear;
+  const bool eachVoice = rounding == Rounding::kEachVoice;
+  // Linear samples carry 8 bits of fraction. Summed, the gains drop those 8 bits to stay in 32
+  // bits; rounded on its own, each product drops them with the level's 8.
+  const int gainShift = linear && !eachVoice ? 8 : 0;
+  const int ownGain = (volume_ * ownLevel) >> gainShift;
+  const int otherGain = (volume_ * otherLevel) >> gainShift;
   const bool store = overwriteOwn && otherGain == 0;
   auto silence = [&](std::size_t from) {
     if (!overwriteOwn) return;
@@ -341,20 +347,13 @@ void PaulaVoice::MixAdd(std::span<const std::int8_t> memory, std::int32_t* own, 
   if (overwriteOwn && !store) {
     silence(0);  // both sides take a share: add onto a cleared side
   }
+  const bool bothSides = otherGain != 0;
+  const StretchAdder add = !eachVoice ? (linear ? PickAdder<Interpolation::kLinear, 0>(store, bothSides)
+                                                : PickAdder<Interpolation::kNearest, 0>(store, bothSides))
+                                      : (linear ? PickAdder<Interpolation::kLinear, 16>(store, bothSides)
+                                                : PickAdder<Interpolation::kNearest, 8>(store, bothSides));
   Walk(
-      memory, frames, rate,
-      [&](const Stretch& s, std::size_t at) {
-        std::int32_t* const o = own + at;
-        std::int32_t* const t = other + at;
-        if (interpolation == Interpolation::kNearest) {
-          if (store) return AddStretch<Interpolation::kNearest, false, true>(s, o, t, ownGain, otherGain);
-          return otherGain != 0 ? AddStretch<Interpolation::kNearest, true>(s, o, t, ownGain, otherGain)
-                                : AddStretch<Interpolation::kNearest, false>(s, o, t, ownGain, otherGain);
-        }
-        if (store) return AddStretch<Interpolation::kLinear, false, true>(s, o, t, ownGain, otherGain);
-        return otherGain != 0 ? AddStretch<Interpolation::kLinear, true>(s, o, t, ownGain, otherGain)
-                              : AddStretch<Interpolation::kLinear, false>(s, o, t, ownGain, otherGain);
-      },
+      memory, frames, rate, [&](const Stretch& s, std::size_t at) { return add(s, own + at, other + at, ownGain, otherGain); },
       [&](std::size_t from) {
         if (store) silence(from);
       });

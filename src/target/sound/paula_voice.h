@@ -13,8 +13,15 @@ namespace target::sound {
 
 enum class Interpolation { kNearest, kLinear };
 
+// Where a voice's products lose their low bits. kSum: nothing is lost until the sums are
+// packed, as the replayer renders on its own. kEachVoice: each voice's sample * volume * level
+// is rounded down to kChannelFullScale's scale before it is added, as the kit's mixer has
+// always done; its devices sound exactly that.
+enum class Rounding { kSum, kEachVoice };
+
 inline constexpr std::uint32_t kPaulaClockHz = 3'546'895;  // PAL colour clock / period = sample rate
-// A sample at -128, Paula volume 64, channel level 256: the largest magnitude RenderChannels gives.
+// A sample at -128, Paula volume 64, channel level 256: the largest magnitude of a voice rounded
+// on its own (Rounding::kEachVoice).
 inline constexpr std::int32_t kChannelFullScale = 128 * 64;
 
 class PaulaVoice {
@@ -29,17 +36,15 @@ class PaulaVoice {
   // Starting a stopped channel latches the registers at once; a running one is left alone.
   void StartDma();
 
-  // Writes frames of this channel into out[0], out[stride], ... (overwriting), at `gain` =
-  // level 0..256 applied on top of the Paula volume.
-  void Mix(std::span<const std::int8_t> memory, std::int32_t* out, std::size_t stride, std::size_t frames,
-           int rate, Interpolation interpolation, int level);
-
   // Adds this channel into the two sides' sums (frame i at own[i] and other[i]):
-  // sample * volume * ownLevel to its own side, * otherLevel to the other (0 leaves it alone).
-  // The DMA moves on exactly as in Mix. overwriteOwn: the own side holds nothing yet (this
+  // sample * volume * ownLevel to its own side, * otherLevel to the other (0 leaves it alone),
+  // rounded as `rounding` says (kSum: linear samples come 256 times finer and their gains
+  // 256 times smaller; kEachVoice: each product >> 8, so a level of 256 keeps the sample * volume).
+  // The DMA moves on whatever the levels. overwriteOwn: the own side holds nothing yet (this
   // voice is its first), so it is written, not added to; the other side is always added to.
   void MixAdd(std::span<const std::int8_t> memory, std::int32_t* own, std::int32_t* other, std::size_t frames,
-              int rate, Interpolation interpolation, int ownLevel, int otherLevel, bool overwriteOwn);
+              int rate, Interpolation interpolation, Rounding rounding, int ownLevel, int otherLevel,
+              bool overwriteOwn);
 
   std::uint16_t period() const { return period_; }
   std::uint16_t volume() const { return volume_; }
@@ -72,5 +77,10 @@ class PaulaVoice {
   std::uint32_t blockBytes_ = 0;
   std::uint64_t position_ = 0;
 };
+
+// The mix runs sixteen frames at a time with SSE4.1 where the CPU has it, with the scalar loop's
+// arithmetic. Tests and benchmarks switch that off (for every voice, from the next mix) to hold
+// the scalar loop to the same sums.
+void AllowGroupMix(bool allowed);
 
 }  // namespace target::sound

@@ -7,7 +7,14 @@
 
 namespace target::sound {
 
-Replayer::Replayer(const Module& module, ReplayerOptions options) : options_(options), song_(module) {
+namespace {
+
+constexpr std::size_t kMixChunk = 1024;  // frames mixed between packings: the sums stay in the L1 cache
+
+}  // namespace
+
+Replayer::Replayer(const Module& module, ReplayerOptions options)
+    : options_(options), song_(module), channels_(kChannels), levels_(channels_.size(), 256) {
   options_.rate = std::clamp(options_.rate, 4000, 96000);
   song_.skipVolumeSlides = options_.skipVolumeSlides;
   // A 15-sample song starts at the timer its header sets, as its tracker played it; an Fxx
@@ -19,7 +26,7 @@ Replayer::Replayer(const Module& module, ReplayerOptions options) : options_(opt
 }
 
 void Replayer::SetChannelLevel(int channel, std::uint8_t level) {
-  if (channel >= 0 && channel < kChannels) levels_[static_cast<std::size_t>(channel)] = level;
+  if (channel >= 0 && channel < channelCount()) levels_[static_cast<std::size_t>(channel)] = level;
 }
 
 template <typename MixFn, typename SilenceFn>
@@ -39,29 +46,31 @@ void Replayer::Play(std::size_t frames, std::size_t maxRun, MixFn&& mix, Silence
 }
 
 void Replayer::RenderChannels(std::int32_t* out, std::size_t frames) {
+  const std::size_t count = channels_.size();
+  std::array<std::int32_t, kMixChunk> one;
   Play(
-      frames, frames,
+      frames, kMixChunk,
       [&](std::size_t at, std::size_t run) {
-        for (std::size_t c = 0; c < kChannels; ++c) {
-          channels_[c].voice.Mix(song_.memory, out + 4 * at + c, 4, run, options_.rate, options_.interpolation,
-                                 levels_[c]);
+        for (std::size_t c = 0; c < count; ++c) {
+          channels_[c].voice.MixAdd(song_.memory, one.data(), nullptr, run, options_.rate, options_.interpolation,
+                                    Rounding::kEachVoice, levels_[c], 0, true);
+          for (std::size_t i = 0; i < run; ++i) out[(at + i) * count + c] = one[i];
         }
       },
-      [&](std::size_t at) { std::fill(out + 4 * at, out + 4 * frames, 0); });
+      [&](std::size_t at) { std::fill(out + count * at, out + count * frames, 0); });
 }
 
-void Replayer::RenderStereo(std::int16_t* out, std::size_t frames, int separationPercent) {
+void Replayer::RenderStereo(std::int16_t* out, std::size_t frames, int separationPercent, Rounding rounding) {
   const StereoShares shares = SharesFor(separationPercent);
-  constexpr std::size_t kChunk = 1024;  // frames mixed between packings: the sums stay in the L1 cache
-  std::array<std::int32_t, kChunk> left, right;
-  const std::array<PaulaVoice*, kChannels> voices{&channels_[0].voice, &channels_[1].voice, &channels_[2].voice,
-                                                  &channels_[3].voice};
+  std::array<std::int32_t, kMixChunk> left, right;
+  std::array<PaulaVoice*, kMaxChannels> voices;
+  for (std::size_t c = 0; c < channels_.size(); ++c) voices[c] = &channels_[c].voice;
+  const std::span<PaulaVoice* const> playing(voices.data(), channels_.size());
   Play(
-      frames, kChunk,
+      frames, kMixChunk,
       [&](std::size_t at, std::size_t run) {
-        MixToStereo(voices, levels_, song_.memory, run, options_.rate, options_.interpolation, shares, left.data(),
-                    right.data());
-        PackTo16(left.data(), right.data(), run, out + 2 * at);
+        MixToStereo(playing, levels_, song_.memory, run, options_.rate, options_.interpolation, rounding, shares,
+                    left.data(), right.data(), out + 2 * at);
       },
       [&](std::size_t at) { std::fill(out + 2 * at, out + 2 * frames, std::int16_t{0}); });
 }
@@ -123,15 +132,15 @@ void Replayer::PlayRow() {
   auto& seen = song_.rowsPlayed[static_cast<std::size_t>(song_.songPosition)];
   if (seen.test(static_cast<std::size_t>(song_.patternPosition))) songLooped_ = true;
   seen.set(static_cast<std::size_t>(song_.patternPosition));
-  std::array<bool, kChannels> triggered{};
-  for (std::size_t c = 0; c < kChannels; ++c) {
+  std::array<bool, kMaxChannels> triggered{};
+  for (std::size_t c = 0; c < channels_.size(); ++c) {
     triggered[c] = channels_[c].StartRow(song_.module.note(pattern, song_.patternPosition, static_cast<int>(c)), song_);
   }
   // Tracker quirk: DMA goes on for the new notes together; then every channel's registers get
   // its loop, which each voice takes up when its current block ends. A channel that got only
   // an instrument number thus swaps to the new sample's loop once the old sample or loop has
   // played out.
-  for (std::size_t c = 0; c < kChannels; ++c) {
+  for (std::size_t c = 0; c < channels_.size(); ++c) {
     if (triggered[c]) channels_[c].voice.StartDma();
   }
   for (Channel& ch : channels_) ch.QueueLoop();

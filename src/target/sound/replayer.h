@@ -1,11 +1,13 @@
 // The ProTracker 2 playback model for one module: the tracker's per-channel variables, its
 // tick routine (tick 0 reads a row and runs the row's setup effects, later ticks run the
-// continuous effects), the CIA timer that paces ticks, and four Paula voices that mix.
+// continuous effects), the CIA timer that paces ticks, and a Paula voice for each of the
+// module's channels (four on the Amiga, up to kMaxChannels from the PC trackers).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "target/sound/mod_module.h"
 #include "target/sound/paula_voice.h"
@@ -30,16 +32,19 @@ class Replayer {
  public:
   Replayer(const Module& module, ReplayerOptions options);  // keeps a reference to module
 
+  int channelCount() const { return static_cast<int>(channels_.size()); }
+
   // Mixes the next `frames` output frames, per channel, before panning:
-  // out[4 * i + c] = channel c's sample at frame i, sample * volume * level / 256, so a full
-  // channel spans -kChannelFullScale .. +kChannelFullScale.
+  // out[channelCount() * i + c] = channel c's sample at frame i, sample * volume * level / 256
+  // (rounded down), so a full channel spans -kChannelFullScale .. +kChannelFullScale.
   void RenderChannels(std::int32_t* out, std::size_t frames);
-  // The same sound as RenderChannels followed by PanToStereo (to within one step of 16 bits),
-  // mixed straight into the two sides: interleaved 16-bit stereo, Amiga panning at
-  // separationPercent (0 = mono .. 100 = hard left and right).
-  void RenderStereo(std::int16_t* out, std::size_t frames, int separationPercent);
-  // 0..255, scales channel 0..3 by level / 256 from the next RenderChannels call; until the
-  // first call a channel plays at 256 / 256.
+  // Interleaved 16-bit stereo, L R R L for each group of four channels, at separationPercent
+  // (0 = mono .. 100 = hard left and right; see MixToStereo for the rounding). With
+  // Rounding::kEachVoice it is RenderChannels' channels summed per side and panned.
+  void RenderStereo(std::int16_t* out, std::size_t frames, int separationPercent,
+                    Rounding rounding = Rounding::kSum);
+  // 0..255, scales a channel by level / 256 from the next render; until the first call a
+  // channel plays at 256 / 256. Channels the module lacks are ignored.
   void SetChannelLevel(int channel, std::uint8_t level);
   bool songEnded() const { return songEnded_; }  // only when !restartAtSongEnd
 
@@ -76,8 +81,8 @@ class Replayer {
 
   ReplayerOptions options_;
   Song song_;
-  std::array<Channel, kChannels> channels_{};
-  std::array<int, kChannels> levels_{256, 256, 256, 256};
+  std::vector<Channel> channels_;
+  std::vector<int> levels_;
 
   int tempo_ = kDefaultTempo;
   std::uint32_t timerReload_ = kCiaTempoConstant / kDefaultTempo;  // paces the tick being started

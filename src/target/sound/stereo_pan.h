@@ -1,7 +1,8 @@
-// Amiga panning of the four channels: 1 and 4 on the left, 2 and 3 on the right.
+// Panning of the channels: L R R L for each group of four (the Amiga's channels 1 and 4 on the
+// left, 2 and 3 on the right, and so on for the trackers with more), mixed straight into the
+// two sides' sums and packed to 16-bit stereo.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,28 +11,33 @@
 
 namespace target::sound {
 
+constexpr bool PlaysOnLeft(int channel) {
+  const int inGroup = channel % 4;
+  return inGroup == 0 || inGroup == 3;
+}
+
 // How much of a side's own channels it keeps, and how much of the far side's it takes, in
 // 1/128ths: own + other = 256, so a full side (two channels) fills the 16-bit range.
-// separationPercent 100 keeps the Amiga's hard left/right, 0 folds both sides to mono; values
-// outside 0..100 are clamped.
+// separationPercent 100 keeps the hard left/right, 0 folds both sides to mono; values outside
+// 0..100 are clamped.
 struct StereoShares {
   int own;
   int other;
 };
 StereoShares SharesFor(int separationPercent);
 
-// Interleaved 16-bit stereo from RenderChannels' output. A side at full scale (two channels
-// at kChannelFullScale) reaches the 16-bit limit; louder is clipped.
-void PanToStereo(const std::int32_t* channels, std::size_t frames, int separationPercent,
-                 std::int16_t* stereoOut);
+// More than four channels share the 16-bit range: the sums drop a bit for each doubling of the
+// groups of four, so that every channel at full scale fits as four do. 0 up to four channels,
+// 1 up to eight, 2 up to sixteen, 3 up to thirty-two.
+int HeadroomBits(std::size_t channels);
 
-// Mixes `frames` frames of the four voices straight into each side's sums of
-// sample * volume * level * share (levels 0..256), which PackTo16 turns into output.
-void MixToStereo(std::array<PaulaVoice*, 4> voices, const std::array<int, 4>& levels,
-                 std::span<const std::int8_t> memory, std::size_t frames, int rate,
-                 Interpolation interpolation, StereoShares shares, std::int32_t* left, std::int32_t* right);
-
-// Sums >> 15, saturated to 16 bits and interleaved: MixToStereo's sums as output frames.
-void PackTo16(const std::int32_t* left, const std::int32_t* right, std::size_t frames, std::int16_t* out);
+// Mixes `frames` frames of the voices (levels 0..256 each) into interleaved 16-bit stereo.
+// kSum: each side's sum of sample * volume * level * share, >> 15. kEachVoice: each voice
+// rounded to kChannelFullScale's scale, the sides summed, then (own side * own + far side *
+// other) >> 7. Either saturates at the 16-bit limits, which a side of two full channels reaches.
+// left and right hold `frames` sums each, as scratch.
+void MixToStereo(std::span<PaulaVoice* const> voices, std::span<const int> levels, std::span<const std::int8_t> memory,
+                 std::size_t frames, int rate, Interpolation interpolation, Rounding rounding, StereoShares shares,
+                 std::int32_t* left, std::int32_t* right, std::int16_t* out);
 
 }  // namespace target::sound
