@@ -40,9 +40,11 @@ class LinearResampler {
         Refill(fill);
         continue;
       }
-      // Upsampling takes at most one input frame per output frame, so `left` input frames
-      // last at least `left` output frames; when none is left, the frame at hand is not due yet.
-      const std::size_t run = std::min(frames - i, std::max<std::size_t>(left, 1));
+      // The output frames until the one that would take a frame beyond the block: frame k
+      // takes input frames up to (phase_ + k * step) / one, which must stay within `left`.
+      const std::uint64_t beyond = (left + 1) * kOne;
+      const auto run =
+          static_cast<std::size_t>(std::min<std::uint64_t>(frames - i, (beyond - phase_ + step_ - 1) / step_));
       RenderRun(out + 2 * i, run);
       i += run;
     }
@@ -62,37 +64,38 @@ class LinearResampler {
     const std::size_t base = taken_;
     std::size_t k = 0;
 #if defined(__SSE2__)
+    // The weights in 32-bit lanes: the low half of start + (k + j) * step wraps as it should.
+    const auto step32 = static_cast<std::uint32_t>(step_);
+    const auto start32 = static_cast<std::uint32_t>(start);
+    __m128i fraction = _mm_set_epi32(static_cast<int>(start32 + 3 * step32), static_cast<int>(start32 + 2 * step32),
+                                     static_cast<int>(start32 + step32), static_cast<int>(start32));
+    const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * step32));
+    std::uint64_t reached = start;
     for (; k + 4 <= run; k += 4) {
-      // Each frame's two inputs and its weight as (weight, -weight), gathered in registers.
-      struct Gathered {
-        __m128i from, to, weight;
+      // Each frame's two inputs (the frame taken before and the frame taken last) in one load:
+      // (from left, from right, to left, to right), turned into (to, from) pairs per side.
+      auto inputs = [&](std::uint64_t at) {
+        const std::size_t taken = base + static_cast<std::size_t>(at >> kFractionBits);
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(input_[taken - 1]));
       };
-      auto gather = [&](std::size_t j) {
-        const std::uint64_t reached = start + (k + j) * step_;
-        const std::size_t taken = base + static_cast<std::size_t>(reached >> kFractionBits);
-        std::int32_t from, to;
-        std::memcpy(&from, input_[taken - 1], 4);
-        std::memcpy(&to, input_[taken], 4);
-        const auto weight = static_cast<std::uint32_t>(reached) >> (kFractionBits - kWeightBits);
-        return Gathered{_mm_cvtsi32_si128(from), _mm_cvtsi32_si128(to),
-                        _mm_cvtsi32_si128(static_cast<std::int32_t>((-weight << 16) | weight))};
+      constexpr int kToFrom = _MM_SHUFFLE(1, 3, 0, 2);
+      auto pairs = [](__m128i a, __m128i b) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi64(a, b), kToFrom), kToFrom);
       };
-      const Gathered g0 = gather(0), g1 = gather(1), g2 = gather(2), g3 = gather(3);
-      auto four = [](__m128i a, __m128i b, __m128i c, __m128i d) {
-        return _mm_unpacklo_epi64(_mm_unpacklo_epi32(a, b), _mm_unpacklo_epi32(c, d));
+      const __m128i low = pairs(inputs(reached), inputs(reached + step_));
+      const __m128i high = pairs(inputs(reached + 2 * step_), inputs(reached + 3 * step_));
+      reached += 4 * step_;
+      // (to - from) * weight as one multiply-add of (to, from) with (weight, -weight); from is
+      // each 32-bit lane's upper half.
+      const __m128i weight = _mm_srli_epi32(fraction, kFractionBits - kWeightBits);
+      fraction = _mm_add_epi32(fraction, fractionStep);
+      const __m128i weights = _mm_or_si128(weight, _mm_slli_epi32(_mm_sub_epi32(_mm_setzero_si128(), weight), 16));
+      auto interpolate = [](__m128i toFrom, __m128i w) {
+        return _mm_add_epi32(_mm_srai_epi32(_mm_madd_epi16(toFrom, w), kWeightBits), _mm_srai_epi32(toFrom, 16));
       };
-      const __m128i from = four(g0.from, g1.from, g2.from, g3.from);
-      const __m128i to = four(g0.to, g1.to, g2.to, g3.to);
-      const __m128i weights = four(g0.weight, g1.weight, g2.weight, g3.weight);
-      // (b - a) * weight as one multiply-add of (b, a) with (weight, -weight), then a + it >> 15.
-      const __m128i fromSign = _mm_srai_epi16(from, 15);
-      const __m128i low = _mm_add_epi32(
-          _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(to, from), _mm_unpacklo_epi32(weights, weights)), kWeightBits),
-          _mm_unpacklo_epi16(from, fromSign));
-      const __m128i high = _mm_add_epi32(
-          _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(to, from), _mm_unpackhi_epi32(weights, weights)), kWeightBits),
-          _mm_unpackhi_epi16(from, fromSign));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k), _mm_packs_epi32(low, high));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k),
+                       _mm_packs_epi32(interpolate(low, _mm_unpacklo_epi32(weights, weights)),
+                                       interpolate(high, _mm_unpackhi_epi32(weights, weights))));
     }
 #endif
     for (; k < run; ++k) {

@@ -281,10 +281,15 @@ void PaulaVoice::Walk(std::span<const std::int8_t> memory, std::size_t frames, i
     position_ = 0;
     if (idle_) return silence(0);
   }
-  // Period 0 stops the fetches: the DAC holds its last value.
-  const std::uint64_t step =
-      period_ == 0 ? 0
-                   : (std::uint64_t{kPaulaClockHz} << 32) / (std::uint64_t{period_} * static_cast<std::uint64_t>(rate));
+  // Period 0 stops the fetches: the DAC holds its last value. The step is worked out again
+  // only when the period or the rate changed, a division saved on most mixes.
+  if (period_ != stepPeriod_ || rate != stepRate_) {
+    stepPeriod_ = period_;
+    stepRate_ = rate;
+    step_ = period_ == 0 ? 0
+                         : (std::uint64_t{kPaulaClockHz} << 32) / (std::uint64_t{period_} * static_cast<std::uint64_t>(rate));
+  }
+  const std::uint64_t step = step_;
   std::size_t done = 0;
   while (done < frames) {
     const std::uint64_t end = std::uint64_t{blockBytes_} << 32;

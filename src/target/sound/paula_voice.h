@@ -76,6 +76,10 @@ class PaulaVoice {
   std::uint32_t blockStart_ = 0;
   std::uint32_t blockBytes_ = 0;
   std::uint64_t position_ = 0;
+  // The DMA's 32.32 step per output frame, for the period and rate it was worked out for.
+  std::uint16_t stepPeriod_ = 0;
+  int stepRate_ = 0;
+  std::uint64_t step_ = 0;
 };
 
 // The mix runs sixteen frames at a time with SSE4.1 where the CPU has it, with the scalar loop's
