@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "kit/stream_capture.h"
 #include "sound/module_writer.h"
@@ -27,14 +28,15 @@ target::MachineConfig Clean() {
   return c;
 }
 
-// One looped tone on `channel` (0-based) from row 0.
-std::vector<std::uint8_t> ToneOnChannel(int channel, std::uint8_t sampleVolume = 64) {
+// One looped tone on `channel` (0-based) from row 0, in a module of `channels`.
+std::vector<std::uint8_t> ToneOnChannel(int channel, std::uint8_t sampleVolume = 64, int channels = 4) {
   ModuleWriter mod;
+  mod.SetChannelCount(channels);
   sound_test::TestSample tone = sound_test::LoopedSquare(16, 100, 4);
   tone.volume = sampleVolume;
   const int n = mod.AddSample(tone);
   mod.Set(0, 0, channel, {kPeriodC2, static_cast<std::uint8_t>(n), 0, 0});
-  return mod.Bytes();
+  return mod.Bytes(channels == 4 ? "M.K." : std::to_string(channels) + "CHN");
 }
 
 TEST(ChannelLevels, ScaleTheOutputByLevelOver256) {
@@ -86,20 +88,39 @@ TEST(ChannelLevels, ChangeTakesEffectFromTheNextBlockAndOnlyOnItsChannel) {
   EXPECT_NEAR(rightAfter / rightBefore, 64 / 255.0, 0.02);
 }
 
+// The show sets four levels: in a module of more channels, channel 6 (the second of its group
+// of four) follows the second level.
+TEST(ChannelLevels, EachGroupOfFourChannelsFollowsTheFourLevels) {
+  TestMachine t(Clean());
+  StreamCapture capture(t.machine());
+  ASSERT_EQ(StartModule(t, ToneOnChannel(5, 64, 8), kLpt1, 22'050), 0);
+  capture.Play(0.5);
+  t.machine().kit().Volume(255, 64, 255, 255);
+  capture.Play(0.5);
+  const double before = Rms(capture.samples, kRight, 0.2, 0.5), after = Rms(capture.samples, kRight, 0.52, 1.0);
+  ASSERT_GT(before, 1000);
+  EXPECT_NEAR(after / before, 64 / 255.0, 0.02);
+}
+
+// And so on for modules of more channels: L R R L for each group of four.
 TEST(StereoDevices, PanChannelsOneAndFourLeftTwoAndThreeRight) {
   const struct {
     std::uint16_t device;
     bool clean;
-  } devices[] = {{kStereoDac, false}, {kStereoOn1, false}, {kLpt1, true}};
+    int channels;
+  } devices[] = {{kStereoDac, false, 4}, {kStereoOn1, false, 4}, {kLpt1, true, 4}, {kStereoDac, false, 8},
+                 {kLpt1, true, 6}};
+  const std::string sides = "LRRLLRRL";
   for (const auto& d : devices) {
-    for (int channel = 0; channel < 4; ++channel) {
+    for (int channel = 0; channel < d.channels; ++channel) {
+      SCOPED_TRACE(testing::Message() << d.channels << " channels");
       target::MachineConfig config;
       config.cleanAudio = d.clean;
       TestMachine t(config);
       StreamCapture capture(t.machine());
-      ASSERT_EQ(StartModule(t, ToneOnChannel(channel), d.device, 22'050), 0);
+      ASSERT_EQ(StartModule(t, ToneOnChannel(channel, 64, d.channels), d.device, 22'050), 0);
       capture.Play(0.6);
-      const bool left = channel == 0 || channel == 3;
+      const bool left = sides[static_cast<std::size_t>(channel)] == 'L';
       const double heard = Rms(capture.samples, left ? kLeft : kRight, 0.1, 0.6);
       const double other = Rms(capture.samples, left ? kRight : kLeft, 0.1, 0.6);
       EXPECT_GT(heard, 1000) << d.device << " channel " << channel + 1;

@@ -366,7 +366,8 @@ TEST_F(ModrenderProgram, RefusesWhatItCannotReadOrWriteWithItsReasonAndExitCode)
       {"song.mod", 64, "usage: modrender"},
       {"song.mod out.wav --rate 100", 64, "--rate needs"},
       {"song.mod out.wav --seconds 0", 64, "--seconds needs"},
-      {"song.mod out.wav --solo 5", 64, "--solo needs"},
+      {"song.mod out.wav --solo 33", 64, "--solo needs a channel 1..32"},
+      {"song.mod out.wav --solo 5", 64, "--solo 5: song.mod has 4 channels"},
       {"song.mod out.wav --loud", 64, "unknown option --loud"},
       {"song.mod song.mod", 64, "is the module itself"},
       {"missing.mod out.wav", 66, "cannot read missing.mod: No such file or directory"},
@@ -440,10 +441,43 @@ TEST_F(ModrenderProgram, ABadModuleIsRefusedWithTheLoadersReason) {
   EXPECT_EQ(r.err, "modrender: cut.mod is not a module this replayer plays: " + loaderSays + "\n");
 }
 
+// An eight-channel module renders, any of its channels alone; a channel it lacks is refused.
+TEST_F(ModrenderProgram, RendersEveryChannelOfAWideModuleAndRefusesASoloOfOneItLacks) {
+  sound_test::ModuleWriter writer;
+  writer.SetChannelCount(8);
+  const int square = writer.AddSample(sound_test::LoopedSquare(8));
+  for (int c = 0; c < 8; ++c)
+    writer.Set(0, 0, c, {target::sound::NotePeriod(c), static_cast<std::uint8_t>(square), 0, 0});
+  const auto bytes = writer.Bytes("8CHN");
+  dir_.Write("wide.mod", bytes);
+  const target::sound::Module module = Parsed(bytes);
+  for (const int solo : {0, 7}) {
+    SCOPED_TRACE(solo);
+    const auto r = RunModrender(dir_, "wide.mod out.wav --seconds 0.5" + (solo ? " --solo " + std::to_string(solo) : ""));
+    ASSERT_EQ(r.code, 0) << r.err;
+    modrender::RenderSettings settings;
+    settings.seconds = 0.5;
+    settings.solo = solo;
+    const auto wav = kit_testing::ReadWavFile(dir_.path() / "out.wav");
+    ASSERT_TRUE(wav.has_value());
+    const auto expected = modrender::Render(module, settings);
+    EXPECT_EQ(wav->samples, expected);
+    // Channel 7 is the third of its group of four: right only.
+    long long left = 0, right = 0;
+    for (std::size_t i = 0; i < expected.size(); i += 2) left += std::abs(expected[i]), right += std::abs(expected[i + 1]);
+    EXPECT_GT(right, 100000);
+    if (solo) EXPECT_EQ(left, 0);
+    else EXPECT_GT(left, 100000);
+  }
+  const auto r = RunModrender(dir_, "wide.mod out.wav --solo 9");
+  EXPECT_EQ(r.code, 64);
+  EXPECT_EQ(r.err, "modrender: --solo 9: wide.mod has 8 channels\n");
+}
+
 TEST_F(ModrenderProgram, AFileLargerThanAnyModuleIsRefusedWithoutReadingItAll) {
   const auto r = RunModrender(dir_, "/dev/zero out.wav");
   EXPECT_EQ(r.code, 65);
-  EXPECT_NE(r.err.find("larger than a 4-channel module can be"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("larger than any module can be"), std::string::npos) << r.err;
 }
 
 TEST_F(ModrenderProgram, HelpNamesTheOutputFormatsAndExitCodes) {

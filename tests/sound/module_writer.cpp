@@ -59,13 +59,36 @@ std::vector<std::uint8_t> ModuleWriter::Build(target::sound::ModFileLayout layou
   file.patterns.resize(static_cast<std::size_t>(patterns));
   for (const auto& [where, cell] : cells_) {
     const auto [pattern, row, channel] = where;
-    if (row < 0 || row >= target::sound::kRowsPerPattern || channel < 0 || channel >= target::sound::kChannels)
+    if (row < 0 || row >= target::sound::kRowsPerPattern || channel < 0 || channel >= channels_)
       throw std::out_of_range("no such cell in a pattern");
+    if (channels_ != target::sound::kChannels) continue;
     file.patterns.at(
         static_cast<std::size_t>(pattern))[static_cast<std::size_t>(row * target::sound::kChannels + channel)] = {
         cell.period, cell.sample, cell.effect, cell.param};
   }
-  return target::sound::WriteModFile(file);
+  std::vector<std::uint8_t> bytes = target::sound::WriteModFile(file);
+  if (channels_ == target::sound::kChannels) return bytes;
+  if (layout != target::sound::ModFileLayout::k31Samples) throw std::invalid_argument("15-sample modules have 4 channels");
+  // The classic writer lays out the header and the samples; the patterns between them are
+  // written here, channels_ cells a row, in the file's cell layout.
+  std::size_t sampleBytes = 0;
+  for (const auto& s : file.samples) sampleBytes += s.data.size();
+  const std::size_t headerBytes = bytes.size() - sampleBytes - file.patterns.size() * target::sound::kPatternBytes;
+  const std::size_t rowBytes = static_cast<std::size_t>(channels_) * target::sound::kCellBytes;
+  std::vector<std::uint8_t> wide(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(headerBytes));
+  wide.resize(headerBytes + file.patterns.size() * target::sound::kRowsPerPattern * rowBytes, 0);
+  for (const auto& [where, cell] : cells_) {
+    const auto [pattern, row, channel] = where;
+    const std::size_t at = headerBytes + (static_cast<std::size_t>(pattern) * target::sound::kRowsPerPattern +
+                                          static_cast<std::size_t>(row)) * rowBytes +
+                           static_cast<std::size_t>(channel) * target::sound::kCellBytes;
+    wide[at] = static_cast<std::uint8_t>((cell.sample & 0xF0) | (cell.period >> 8));
+    wide[at + 1] = static_cast<std::uint8_t>(cell.period);
+    wide[at + 2] = static_cast<std::uint8_t>((cell.sample & 0x0F) << 4 | cell.effect);
+    wide[at + 3] = cell.param;
+  }
+  wide.insert(wide.end(), bytes.end() - static_cast<std::ptrdiff_t>(sampleBytes), bytes.end());
+  return wide;
 }
 
 std::vector<std::uint8_t> SteadyToneModule() {

@@ -42,6 +42,8 @@ class ModuleWriter {
   void Set(int pattern, int row, int channel, Cell cell) { cells_[{pattern, row, channel}] = cell; }
   void SetOrders(std::vector<std::uint8_t> orders) { orders_ = std::move(orders); }
   void SetRestartByte(std::uint8_t restart) { restart_ = restart; }
+  // 2..32 channels a row (4 until set); a tag that names the count is the caller's to give.
+  void SetChannelCount(int channels) { channels_ = channels; }
   std::vector<std::uint8_t> Bytes(const std::string& tag = "M.K.") const;
   // The same module in the 15-sample layout without a tag (loop starts in bytes).
   std::vector<std::uint8_t> Bytes15() const;
@@ -53,6 +55,7 @@ class ModuleWriter {
   std::map<std::tuple<int, int, int>, Cell> cells_;
   std::vector<std::uint8_t> orders_{0};
   std::uint8_t restart_ = 127;
+  int channels_ = target::sound::kChannels;
 };
 
 // One pattern, one looped square note (C-2) on channel 1 at row 0: a steady tone.

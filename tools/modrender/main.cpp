@@ -31,7 +31,7 @@ constexpr int kExitInternal = 70;
 constexpr int kExitCannotWrite = 73;
 constexpr int kExitInterrupted = 130;
 
-// No 4-channel module comes near this (31 samples of 128 KiB and 128 patterns are 4.2 MB);
+// No module comes near this (31 samples of 128 KiB and 128 patterns of 32 channels are 5.1 MB);
 // reading stops here so that a wrong file (or an endless pipe) is refused at once.
 constexpr std::size_t kMaxModuleBytes = 8u << 20;
 
@@ -40,15 +40,16 @@ constexpr std::size_t kPieceFrames = 32768;
 
 constexpr const char* kUsage =
     "usage: modrender IN.mod OUT.wav [options]\n"
-    "Renders a 4-channel MOD module to a 16-bit PCM WAV file with the xmas93 replayer, piece by\n"
+    "Renders a MOD module (2 to 32 channels) to a 16-bit PCM WAV file with the xmas93 replayer, piece by\n"
     "piece straight into the file (the same memory for any length).\n"
     "  --rate HZ             output rate, 4000..96000 (default 44100)\n"
     "  --seconds S           render S seconds (up to 86400), restarting at the order list's end\n"
     "                        (default: until the order list first ends, at most 20 minutes)\n"
     "  --mono                one channel instead of two\n"
     "  --separation PCT      stereo separation, 0 (mono) .. 100 (default: 100, channels 1 and 4\n"
-    "                        hard left, 2 and 3 hard right)\n"
-    "  --solo N              channel N (1..4) alone, in its place in the stereo field\n"
+    "                        hard left, 2 and 3 hard right, and so on: L R R L for each four)\n"
+    "  --solo N              channel N (1..32, of those the module has) alone, in its place in\n"
+    "                        the stereo field\n"
     "  --interp nearest|linear   resampling (default nearest)\n"
     "  --skip-volume-slides  ignore effect Axy\n"
     "  -h, --help            this text\n"
@@ -102,7 +103,7 @@ std::optional<std::vector<std::uint8_t>> ReadModule(const std::string& path, std
     if (at > kMaxModuleBytes) {
       ::close(fd);
       *tooLarge = true;
-      *whyNot = "larger than a 4-channel module can be (more than 8 MiB)";
+      *whyNot = "larger than any module can be (more than 8 MiB)";
       return std::nullopt;
     }
     bytes.resize(at + 65536);
@@ -217,7 +218,8 @@ int Run(int argc, char** argv) {
         return Fail(kExitUsage, "--separation needs a percentage 0..100");
     } else if (arg == "--solo") {
       const auto v = value();
-      if (!v || !ParseInt(*v, 1, 4, &settings.solo)) return Fail(kExitUsage, "--solo needs a channel 1..4");
+      if (!v || !ParseInt(*v, 1, target::sound::kMaxChannels, &settings.solo))
+        return Fail(kExitUsage, "--solo needs a channel 1.." + std::to_string(target::sound::kMaxChannels));
     } else if (arg == "--interp") {
       const auto v = value();
       if (v == "nearest") {
@@ -252,9 +254,9 @@ int Run(int argc, char** argv) {
   if (!bytes) return Fail(kExitNoInput, "cannot read " + target::Printable(in) + ": " + whyNot);
   const auto module = target::sound::Module::Parse(*bytes, &whyNot);
   if (!module) return Fail(kExitBadModule, target::Printable(in) + " is not a module this replayer plays: " + whyNot);
-  if (module->channelCount() != target::sound::kChannels)
-    return Fail(kExitBadModule, target::Printable(in) + " is not a module this replayer plays: a " +
-                                    std::to_string(module->channelCount()) + "-channel module: only 4 channels play");
+  if (settings.solo > module->channelCount())
+    return Fail(kExitUsage, "--solo " + std::to_string(settings.solo) + ": " + target::Printable(in) + " has " +
+                                std::to_string(module->channelCount()) + " channels");
 
   modrender::Renderer renderer(*module, settings);
   const auto frameBytes = 2 * static_cast<std::uint64_t>(renderer.channels());

@@ -28,8 +28,8 @@ Renderer::Renderer(const target::sound::Module& module, const RenderSettings& se
       untilSongEnd_(!settings.seconds),
       limit_(static_cast<std::uint64_t>(
           std::llround((settings.seconds ? *settings.seconds : settings.maxSeconds) * rate_))) {
-  if (settings.solo >= 1 && settings.solo <= 4) {
-    for (int c = 0; c < 4; ++c)
+  if (settings.solo >= 1 && settings.solo <= replayer_.channelCount()) {
+    for (int c = 0; c < replayer_.channelCount(); ++c)
       if (c + 1 != settings.solo) replayer_.SetChannelLevel(c, 0);
   }
 }

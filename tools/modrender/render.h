@@ -15,7 +15,7 @@ struct RenderSettings {
   target::sound::ReplayerOptions replayer;
   bool mono = false;
   int separationPercent = 100;
-  int solo = 0;                     // 1..4 renders that channel alone; 0 = all
+  int solo = 0;                     // 1..channels renders that channel alone; 0 = all
   std::optional<double> seconds;    // otherwise until the order list first ends
   double maxSeconds = 20.0 * 60.0;  // a song that never ends stops here
 };

@@ -30,7 +30,9 @@ void OutputChain::Render(std::int16_t* hostStereo, std::size_t frames) {
 
 void OutputChain::MixDeviceBlock(std::int16_t* stereo, std::size_t frames) {
   const std::uint32_t levels = levels_.load(std::memory_order_relaxed);
-  for (int c = 0; c < 4; ++c) replayer_.SetChannelLevel(c, static_cast<std::uint8_t>(levels >> (8 * c)));
+  // The show sets four levels; a module of more channels gives each group of four the same.
+  for (int c = 0; c < replayer_.channelCount(); ++c)
+    replayer_.SetChannelLevel(c, static_cast<std::uint8_t>(levels >> (8 * (c % 4))));
   // Each channel rounded at its level before the sides are summed, as the kit has always mixed.
   replayer_.RenderStereo(stereo, frames, profile_.stereo ? kHardStereoPercent : kMonoPercent,
                          sound::Rounding::kEachVoice);

@@ -14,7 +14,10 @@ constexpr std::size_t kMixChunk = 1024;  // frames mixed between packings: the s
 }  // namespace
 
 Replayer::Replayer(const Module& module, ReplayerOptions options)
-    : options_(options), song_(module), channels_(kChannels), levels_(channels_.size(), 256) {
+    : options_(options),
+      song_(module),
+      channels_(static_cast<std::size_t>(module.channelCount())),
+      levels_(channels_.size(), 256) {
   options_.rate = std::clamp(options_.rate, 4000, 96000);
   song_.skipVolumeSlides = options_.skipVolumeSlides;
   // A 15-sample song starts at the timer its header sets, as its tracker played it; an Fxx

@@ -30,8 +30,7 @@ std::uint16_t SoundKit::Start(std::uint16_t device, std::uint16_t rate,
   if (const std::uint16_t result = ReadModuleFile(moduleFileName, bytes); result != kMusicOk) return result;
   std::optional<sound::Module> module = sound::Module::Parse(bytes);
   bytes = {};
-  // The replayer mixes the four channels of the classic format only.
-  if (!module || module->channelCount() != sound::kChannels) return kMusicFileError;
+  if (!module) return kMusicFileError;
   if (module->memoryBytes() > std::size_t{machine_.config().dosMemoryKb} * 1024) return kMusicOutOfMemory;
 
   const std::optional<audio::DeviceProfile> profile =
