@@ -23,6 +23,7 @@ ConsoleView ReadConsoleView(const Machine& machine, const Frame& frame, bool wit
   view.dacWritten = frame.dacWritten;
   view.frame = frame.index;
   view.nowNs = m.nowNs();
+  view.nextRetraceNs = m.NextRetraceNs();
   view.refreshHz = RefreshHz(frame.mode);
   const ShowProgress& progress = m.progress();
   view.retraceWaitsPerSecond = progress.RetraceWaitsInSecondBefore(m.nowNs());

@@ -32,6 +32,7 @@ struct ConsoleView {
   DacWriteMask dacWritten;
   std::uint64_t frame = 0;  // retraces since power-on
   Nanoseconds nowNs = 0;
+  Nanoseconds nextRetraceNs = 0;  // the start of the retrace after this frame's
   double refreshHz = 0;     // the display's own rate in the current mode
   int retraceWaitsPerSecond = 0;
 
