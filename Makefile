@@ -2,6 +2,7 @@
 #   make run [ARGS='...']   build and start xmas93 in a window
 #   make test               build with sanitizers and run every test
 # Both install the Debian packages they need first (apt-get as root, sudo otherwise).
+# Besides: make web (the page), make install / uninstall, make deb (a Debian package).
 
 BUILD      ?= build
 TEST_BUILD ?= build-test
