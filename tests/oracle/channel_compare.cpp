@@ -51,7 +51,8 @@ std::optional<ModuleAgreement> CompareWithReference(std::span<const std::uint8_t
   }
   const OurChannels ours = RenderOurChannels(*module, rate, seconds);
   ModuleAgreement out;
-  for (int solo = 1; solo <= target::sound::kChannels; ++solo) {
+  out.channels.resize(static_cast<std::size_t>(module->channelCount()));
+  for (int solo = 1; solo <= module->channelCount(); ++solo) {
     const auto c = static_cast<std::size_t>(solo - 1);
     ReferenceSettings reference;
     reference.rate = rate;
@@ -62,9 +63,9 @@ std::optional<ModuleAgreement> CompareWithReference(std::span<const std::uint8_t
       if (whyNot) *whyNot = "libopenmpt refuses it";
       return std::nullopt;
     }
-    // Channels 1 and 4 are heard on the left only, 2 and 3 on the right.
-    const int side = (solo == 1 || solo == 4) ? 0 : 1;
-    std::vector<double> theirs = sound_test::Channel(std::span<const float>(stereo), 2, side);
+    // Panned hard, a channel alone sounds on one side only: the two summed are the channel.
+    std::vector<double> theirs(stereo.size() / 2);
+    for (std::size_t i = 0; i < theirs.size(); ++i) theirs[i] = double{stereo[2 * i]} + double{stereo[2 * i + 1]};
     std::vector<double> mine = WithStopEasing(ours.samples[c], ours.stops[c]);
     // A player that ends the song sooner is heard as silence against the other.
     const std::size_t length = std::max(mine.size(), theirs.size());

@@ -3,11 +3,11 @@
 // the figure the corpus and the suite are held to.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "sound/envelope.h"
 #include "target/sound/mod_module.h"
@@ -21,7 +21,7 @@ struct ChannelAgreement {
 };
 
 struct ModuleAgreement {
-  std::array<ChannelAgreement, target::sound::kChannels> channels;
+  std::vector<ChannelAgreement> channels;  // one per channel of the module
   double seconds = 0;  // the span compared
   double meanEnvelope() const;
   double lowestEnvelope() const;

@@ -111,9 +111,10 @@ struct SuiteCase {
 
 const SuiteCase kSuiteCases[] = {
     {"AmigaLimitsFinetune.mod", false,
-     "left: ours holds channel 2 an exact octave under channel 4 (AmigaLimitsFinetuneStaysInTune), in "
-     "tune at all times as the description asks; libopenmpt's left peaks near 490 Hz where ours is at "
-     "504 Hz from the first row"},
+     "left, rows 0-15: B-3 (113) of the finetune +4 sample; ours plays that finetune's period 110 "
+     "(504 Hz), an exact octave over its right (252 Hz, period 220), in tune as the description asks "
+     "(AmigaLimitsFinetuneStaysInTune); libopenmpt plays the right as ours but holds the left at 113 "
+     "(490 Hz)"},
     {"ArpWraparound.mod", false,
      "left: arpeggios past the period table; ours reads on into the next finetune's row (C#-4 becomes "
      "that row's C-1, as the description has it) and plays what the recorded right does to within 0.4 % "

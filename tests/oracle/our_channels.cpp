@@ -8,20 +8,23 @@
 namespace oracle {
 
 OurChannels RenderOurChannels(const target::sound::Module& module, int rate, double maxSeconds) {
-  using target::sound::kChannels;
   target::sound::ReplayerOptions options;
   options.rate = rate;
   options.restartAtSongEnd = false;
   target::sound::Replayer replayer(module, options);
   OurChannels out;
+  const auto channels = static_cast<std::size_t>(module.channelCount());
+  out.samples.resize(channels);
+  out.stops.resize(channels);
   const auto limit = static_cast<std::size_t>(std::llround(maxSeconds * rate));
-  std::array<bool, kChannels> sounding{};
+  std::vector<bool> sounding(channels, false);
+  // Room for a frame of every channel, however many the replayer mixes.
+  std::vector<std::int32_t> mixed(std::max(channels, std::size_t{target::sound::kChannels}));
   std::uint64_t ticks = 0;
   // One frame at a time, so a row's start and a voice's stop are known to the frame. A full
   // channel (-128 x 64) is 8192 here and 16384 in a 16-bit rendering panned hard.
   for (std::size_t frame = 0; frame < limit; ++frame) {
-    std::int32_t mixed[kChannels];
-    replayer.RenderChannels(mixed, 1);
+    replayer.RenderChannels(mixed.data(), 1);
     if (replayer.songEnded() || replayer.songLooped()) break;
     if (replayer.ticksPlayed() != ticks) {
       ticks = replayer.ticksPlayed();
@@ -29,9 +32,9 @@ OurChannels RenderOurChannels(const target::sound::Module& module, int rate, dou
           out.rows.back().row != replayer.playingRow())
         out.rows.push_back({frame, replayer.playingOrder(), replayer.playingRow()});
     }
-    for (int c = 0; c < kChannels; ++c) {
+    for (int c = 0; c < module.channelCount(); ++c) {
       const auto k = static_cast<std::size_t>(c);
-      out.samples[k].push_back(2.0 * mixed[c]);
+      out.samples[k].push_back(2.0 * mixed[k]);
       const bool now = !replayer.voice(c).idle();
       if (sounding[k] && !now) out.stops[k].push_back(frame);
       sounding[k] = now;

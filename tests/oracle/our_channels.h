@@ -1,8 +1,7 @@
-// Our replayer's four channels rendered apart, frame by frame, with what the comparisons need
+// Our replayer's channels rendered apart, frame by frame, with what the comparisons need
 // beside the sound: where each row begins and where each voice fell silent.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -13,10 +12,11 @@ namespace oracle {
 
 struct OurChannels {
   // Each channel at the scale of a 16-bit hard-panned stereo rendering (-16384..16384).
-  std::array<std::vector<double>, target::sound::kChannels> samples;
+  // One entry per channel of the module.
+  std::vector<std::vector<double>> samples;
   // Frames at which a sounding voice went idle (a one-shot played out, a block past the
   // sample memory): the first silent frame of each.
-  std::array<std::vector<std::size_t>, target::sound::kChannels> stops;
+  std::vector<std::vector<std::size_t>> stops;
   std::vector<RowStart> rows;
 };
 
