@@ -4,6 +4,7 @@
 // manifest uninstalls it to nothing of ours.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -229,18 +230,75 @@ TEST_F(BuiltProgram, InstallUnderDestdirHoldsEverythingStrippedRunsAndUninstalls
   EXPECT_TRUE(std::filesystem::is_directory(prefix / "share" / "man" / "man6"));
 }
 
+// Runs the uninstall script on `manifest` with DESTDIR=stage, as `user` ("" for the caller):
+// the exit code and what it wrote, cmake's wrapped lines joined into one.
+testing_support::CommandResult Uninstall(const TempDir& dir, const std::filesystem::path& manifest,
+                                         const std::filesystem::path& stage, const std::string& user = "") {
+  auto result = testing_support::RunInDirectory(dir.path(), "DESTDIR='" + stage.string() + "' " + user +
+                                                                " cmake -DMANIFEST='" + manifest.string() + "' -P '" +
+                                                                XMAS93_SOURCE_DIR + "/packaging/uninstall.cmake'");
+  std::string joined;
+  std::istringstream words(result.out + result.err);
+  for (std::string word; words >> word;) joined += (joined.empty() ? "" : " ") + word;
+  result.out = joined;
+  return result;
+}
+
 TEST(Uninstall, WithoutAManifestSaysWhatIsMissingAndFails) {
   TempDir dir;
-  const auto result = testing_support::RunInDirectory(
-      dir.path(), "cmake -DMANIFEST='" + (dir.path() / "install_manifest.txt").string() +
-                      "' -P '" XMAS93_SOURCE_DIR "/packaging/uninstall.cmake'");
+  const auto result = Uninstall(dir, dir.path() / "install_manifest.txt", dir.path());
   EXPECT_NE(result.code, 0);
-  std::string err;  // cmake wraps its messages: the words as one line
-  std::istringstream words(result.err);
-  for (std::string word; words >> word;) err += (err.empty() ? "" : " ") + word;
-  EXPECT_NE(err.find("nothing to uninstall: " + (dir.path() / "install_manifest.txt").string() + " does not exist"),
-            std::string::npos)
-      << result.err;
+  EXPECT_NE(
+      result.out.find("nothing to uninstall: " + (dir.path() / "install_manifest.txt").string() + " does not exist"),
+      std::string::npos)
+      << result.out;
+}
+
+// A small installed tree of the manifest's files, one of them already gone: removed by one who
+// may, it leaves the shared directory and an unrelated file; one who may not remove the files
+// hears which and gets a failure, never a success with the files still there.
+TEST(Uninstall, RemovesTheListedFilesOrSaysWhichItCouldNot) {
+  TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                               std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+  const std::filesystem::path stage = dir.path() / "stage";
+  const std::vector<std::string> listed = {"/usr/local/bin/xmas93", "/usr/local/share/xmas93/data/DATA1",
+                                           "/usr/local/share/xmas93/data/\xCE\xA3", "/usr/local/share/doc/xmas93/gone"};
+  std::ofstream(dir.path() / "manifest.txt") << listed[0] << "\n"
+                                             << listed[1] << "\n"
+                                             << listed[2] << "\n"
+                                             << listed[3];
+  const auto makeTree = [&] {
+    for (std::size_t i = 0; i + 1 < listed.size(); ++i) {
+      std::filesystem::create_directories(std::filesystem::path(stage.string() + listed[i]).parent_path());
+      std::ofstream(stage.string() + listed[i]) << "x";
+    }
+    std::filesystem::create_directories(stage / "usr/local/share/doc/xmas93");
+    std::ofstream(stage / "usr/local/bin/other") << "not ours";
+  };
+
+  makeTree();
+  if (::geteuid() == 0) {  // a user who may not: nobody, by setpriv
+    const auto refused =
+        Uninstall(dir, dir.path() / "manifest.txt", stage, "setpriv --reuid=65534 --regid=65534 --clear-groups");
+    EXPECT_NE(refused.code, 0) << refused.out;
+    EXPECT_NE(refused.out.find("could not remove"), std::string::npos) << refused.out;
+    for (std::size_t i = 0; i + 1 < listed.size(); ++i) {
+      EXPECT_NE(refused.out.find(stage.string() + listed[i]), std::string::npos) << listed[i] << "\n" << refused.out;
+      EXPECT_TRUE(std::filesystem::exists(stage.string() + listed[i])) << listed[i];
+    }
+  }
+
+  const auto done = Uninstall(dir, dir.path() / "manifest.txt", stage);
+  EXPECT_EQ(done.code, 0) << done.out;
+  EXPECT_NE(done.out.find("Already gone: " + stage.string() + listed[3]), std::string::npos) << done.out;
+  EXPECT_NE(done.out.find("Uninstalled: 3 files"), std::string::npos) << done.out;
+  EXPECT_EQ(install_test::FilesUnder(stage), std::vector<std::string>{"usr/local/bin/other"});
+  EXPECT_FALSE(std::filesystem::exists(stage / "usr/local/share/xmas93"));
+  EXPECT_FALSE(std::filesystem::exists(stage / "usr/local/share/doc/xmas93"));
+  EXPECT_TRUE(std::filesystem::is_directory(stage / "usr/local/share/doc"));
 }
 
 }  // namespace
