@@ -1,8 +1,9 @@
 // Seconds of audio per CPU second: the replayer and the stereo fold, side by side with
 // libopenmpt and libxmp on the same module in memory, where those libraries are installed:
 // without interpolation (libopenmpt's filter length 1, libxmp's nearest) and linear (filter
-// length 2, libxmp's linear). The module is Debian ri-li-data's menu.mod when present, otherwise
-// a busy generated one (four channels, loops, arpeggio, vibrato, slides).
+// length 2, libxmp's linear). The four-channel module is Debian ri-li-data's menu.mod when
+// present, otherwise a busy generated one (loops, arpeggio, vibrato, slides); the eight-channel
+// one (the *_8ch benchmarks) is generated: every channel sounding all through, with effects.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "sound/module_writer.h"
 #include "target/sound/replayer.h"
 
 #ifdef XMAS93_HAVE_OPENMPT
@@ -55,6 +57,35 @@ std::vector<std::uint8_t> GeneratedModule() {
   return m;
 }
 
+// Eight channels, each a looped sample at its own notes, changing every four rows, with an
+// effect of its own going on (arpeggio, slides, vibrato, tremolo, volume slides).
+std::vector<std::uint8_t> EightChannelModule() {
+  sound_test::ModuleWriter writer;
+  writer.SetChannelCount(8);
+  for (int s = 0; s < 4; ++s) {
+    sound_test::TestSample sample;
+    for (int i = 0; i < 4000; ++i) sample.data.push_back(static_cast<std::int8_t>((i * (s + 3)) % 256 - 128));
+    sample.volume = 48;
+    sample.replenWords = 2000;  // looped whole
+    writer.AddSample(sample);
+  }
+  const std::uint8_t effects[][2] = {{0x0, 0x37}, {0x4, 0x48}, {0x1, 0x02}, {0xA, 0x01},
+                                     {0x7, 0x36}, {0x2, 0x02}, {0x6, 0x01}, {0x0, 0x47}};
+  for (int row = 0; row < 64; ++row)
+    for (int c = 0; c < 8; ++c) {
+      const bool note = row % 4 == 0;
+      const auto period = note ? target::sound::NotePeriod((row / 4 + 3 * c) % 36) : std::uint16_t{0};
+      writer.Set(0, row, c,
+                 {period, static_cast<std::uint8_t>(note ? 1 + c % 4 : 0), effects[c][0], effects[c][1]});
+    }
+  return writer.Bytes("8CHN");
+}
+
+const std::vector<std::uint8_t>& EightChannelBytes() {
+  static const std::vector<std::uint8_t> bytes = EightChannelModule();
+  return bytes;
+}
+
 const std::vector<std::uint8_t>& ModuleBytes() {
   static const std::vector<std::uint8_t> bytes = [] {
     std::ifstream file(kRealModule, std::ios::binary);
@@ -70,8 +101,9 @@ void Report(benchmark::State& state, int rate) {
   state.counters["audio_s_per_cpu_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 
-void Ours(benchmark::State& state, int rate, target::sound::Interpolation interpolation) {
-  const auto module = target::sound::Module::Parse(ModuleBytes());
+void Ours(benchmark::State& state, int rate, target::sound::Interpolation interpolation,
+          const std::vector<std::uint8_t>& bytes = ModuleBytes()) {
+  const auto module = target::sound::Module::Parse(bytes);
   if (!module) return state.SkipWithError("module does not parse");
   target::sound::ReplayerOptions options;
   options.rate = rate;
@@ -88,13 +120,21 @@ void Ours(benchmark::State& state, int rate, target::sound::Interpolation interp
 void BM_Xmas93Nearest44100(benchmark::State& s) { Ours(s, 44100, target::sound::Interpolation::kNearest); }
 void BM_Xmas93Nearest22050(benchmark::State& s) { Ours(s, 22050, target::sound::Interpolation::kNearest); }
 void BM_Xmas93Linear44100(benchmark::State& s) { Ours(s, 44100, target::sound::Interpolation::kLinear); }
+void BM_Xmas93Nearest44100_8ch(benchmark::State& s) {
+  Ours(s, 44100, target::sound::Interpolation::kNearest, EightChannelBytes());
+}
+void BM_Xmas93Linear44100_8ch(benchmark::State& s) {
+  Ours(s, 44100, target::sound::Interpolation::kLinear, EightChannelBytes());
+}
 BENCHMARK(BM_Xmas93Nearest44100);
 BENCHMARK(BM_Xmas93Nearest22050);
 BENCHMARK(BM_Xmas93Linear44100);
+BENCHMARK(BM_Xmas93Nearest44100_8ch);
+BENCHMARK(BM_Xmas93Linear44100_8ch);
 
 #ifdef XMAS93_HAVE_OPENMPT
-void Libopenmpt(benchmark::State& state, int filterLength) {
-  openmpt::module module(ModuleBytes());
+void Libopenmpt(benchmark::State& state, int filterLength, const std::vector<std::uint8_t>& bytes = ModuleBytes()) {
+  openmpt::module module(bytes);
   module.set_repeat_count(-1);
   module.set_render_param(openmpt::module::RENDER_INTERPOLATIONFILTER_LENGTH, filterLength);
   std::vector<std::int16_t> stereo(2 * kBlockFrames);
@@ -106,14 +146,17 @@ void Libopenmpt(benchmark::State& state, int filterLength) {
 }
 void BM_LibopenmptNearest44100(benchmark::State& s) { Libopenmpt(s, 1); }
 void BM_LibopenmptLinear44100(benchmark::State& s) { Libopenmpt(s, 2); }
+void BM_LibopenmptNearest44100_8ch(benchmark::State& s) { Libopenmpt(s, 1, EightChannelBytes()); }
+void BM_LibopenmptLinear44100_8ch(benchmark::State& s) { Libopenmpt(s, 2, EightChannelBytes()); }
 BENCHMARK(BM_LibopenmptNearest44100);
 BENCHMARK(BM_LibopenmptLinear44100);
+BENCHMARK(BM_LibopenmptNearest44100_8ch);
+BENCHMARK(BM_LibopenmptLinear44100_8ch);
 #endif
 
 #ifdef XMAS93_HAVE_XMP
-void Libxmp(benchmark::State& state, int interpolation) {
+void Libxmp(benchmark::State& state, int interpolation, const std::vector<std::uint8_t>& bytes = ModuleBytes()) {
   xmp_context context = xmp_create_context();
-  auto& bytes = ModuleBytes();
   if (xmp_load_module_from_memory(context, bytes.data(), static_cast<long>(bytes.size())) != 0) {
     xmp_free_context(context);
     return state.SkipWithError("libxmp cannot load the module");
@@ -132,8 +175,12 @@ void Libxmp(benchmark::State& state, int interpolation) {
 }
 void BM_LibxmpNearest44100(benchmark::State& s) { Libxmp(s, XMP_INTERP_NEAREST); }
 void BM_LibxmpLinear44100(benchmark::State& s) { Libxmp(s, XMP_INTERP_LINEAR); }
+void BM_LibxmpNearest44100_8ch(benchmark::State& s) { Libxmp(s, XMP_INTERP_NEAREST, EightChannelBytes()); }
+void BM_LibxmpLinear44100_8ch(benchmark::State& s) { Libxmp(s, XMP_INTERP_LINEAR, EightChannelBytes()); }
 BENCHMARK(BM_LibxmpNearest44100);
 BENCHMARK(BM_LibxmpLinear44100);
+BENCHMARK(BM_LibxmpNearest44100_8ch);
+BENCHMARK(BM_LibxmpLinear44100_8ch);
 #endif
 
 }  // namespace

@@ -249,10 +249,11 @@ int Run(int argc, char** argv) {
 
   std::string whyNot;
   bool tooLarge = false;
-  const auto bytes = ReadModule(in, &whyNot, &tooLarge);
+  auto bytes = ReadModule(in, &whyNot, &tooLarge);
   if (!bytes && tooLarge) return Fail(kExitBadModule, target::Printable(in) + " is not a module this replayer plays: " + whyNot);
   if (!bytes) return Fail(kExitNoInput, "cannot read " + target::Printable(in) + ": " + whyNot);
   const auto module = target::sound::Module::Parse(*bytes, &whyNot);
+  bytes.reset();  // the module holds what it needs: the file's bytes would only add to the peak
   if (!module) return Fail(kExitBadModule, target::Printable(in) + " is not a module this replayer plays: " + whyNot);
   if (settings.solo > module->channelCount())
     return Fail(kExitUsage, "--solo " + std::to_string(settings.solo) + ": " + target::Printable(in) + " has " +
