@@ -1,0 +1,129 @@
+// What the web page hands the core, from whoever wrote its URL or called its run(): machine
+// options (one a line), a script in the --script format, and the bytes of a dropped module.
+// The input is the three, each ended by a NUL byte (the module is the rest). The options and
+// the script are parsed as the page parses them; when both are taken, the show runs on them
+// for a few emulated seconds, the module as its music (and all the data set it has: the
+// opening's picture is missing, which ends the show soon after the music starts). Whatever they hold, the run ends with
+// one of the show's or the machine's exit codes, never an internal error or a crash.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/entry.h"
+#include "data/data_files.h"
+#include "target/runner/scripted_host.h"
+#include "target/machine/machine.h"
+#include "target/runner/options.h"
+#include "target/runner/script.h"
+
+namespace {
+
+// An empty script answers the dialog (the Sound Blaster at 22050 Hz), so that inputs of
+// options and module bytes alone reach the music kit's loading and playing of the module.
+constexpr std::string_view kAnswerTheDialog = "0.5 type h\n1 type 22050\\n\n";
+
+// Long enough for the device menu, the rate prompt and the music's start; the opening's
+// picture is not there, so the show ends soon after with its runtime error anyway.
+constexpr target::Nanoseconds kLongestRun = 5 * target::kNanosecondsPerSecond;
+
+class ProcessDirectory {  // the show's directory, one for the process, gone at its end
+ public:
+  ProcessDirectory()
+      : path_(std::filesystem::temp_directory_path() / ("xmas93-page-fuzz-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ProcessDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ProcessDirectory(const ProcessDirectory&) = delete;
+  ProcessDirectory& operator=(const ProcessDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string_view TakeUntilNul(std::string_view& rest) {
+  const auto end = rest.find('\0');
+  const std::string_view part = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return part;
+}
+
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    lines.emplace_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+// A new file each time: emptying the old one in place makes ext4 write it out at its close.
+void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  ::unlink(path.c_str());
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) __builtin_trap();
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) __builtin_trap();
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const ProcessDirectory directory;
+  std::string_view rest(reinterpret_cast<const char*>(data), size);
+  const std::string_view args = TakeUntilNul(rest);
+  std::string_view scriptText = TakeUntilNul(rest);
+  if (scriptText.empty()) scriptText = kAnswerTheDialog;
+  const std::string_view module = rest;
+
+  std::string error;
+  auto options = target::ParseOptions(Lines(args), error);
+  if (!options) {
+    if (error.empty()) __builtin_trap();  // every refusal says why
+    return 0;
+  }
+  auto script = target::ParseScript(scriptText, error);
+  if (!script) {
+    if (error.rfind("line ", 0) != 0) __builtin_trap();  // every refusal names its line
+    return 0;
+  }
+
+  // The page's machine: its data directory, no host files (the page refuses --trace and the
+  // like, and shots are only counted here).
+  WriteFile(directory.path() / std::string(kModuleFile), module);
+  target::MachineConfig config = options->machine;
+  config.directory = directory.path();
+  config.dataSet.clear();
+  target::ScriptedHost host;
+  host.input() = std::move(script->input);
+  host.input().Add({kLongestRun, target::InputEvent::Kind::kQuit, {}});
+  target::Machine machine(std::move(config), host);
+  target::MachineInstallation installed(machine);
+  int code = -1;
+  try {
+    ProgramEntry();
+  } catch (const target::ProgramExit& exit) {
+    code = exit.code;
+  }
+  // An internal error (any other exception) escapes and ends the fuzzer as a crash does.
+  static const std::set<int> kExitCodes = {0, 1, 2, 5, 100, 101, 106, target::kExitScriptExhausted, 255};
+  if (!kExitCodes.contains(code)) __builtin_trap();
+  machine.ScanOutLastFrame();
+  return 0;
+}
