@@ -358,7 +358,9 @@ void PaulaVoice::MixAdd(std::span<const std::int8_t> memory, std::int32_t* own, 
                                       : (linear ? PickAdder<Interpolation::kLinear, 16>(store, bothSides)
                                                 : PickAdder<Interpolation::kNearest, 8>(store, bothSides));
   Walk(
-      memory, frames, rate, [&](const Stretch& s, std::size_t at) { return add(s, own + at, other + at, ownGain, otherGain); },
+      memory, frames, rate,
+      // A voice mixed to one side has no other side: no offset may be applied to its null.
+      [&](const Stretch& s, std::size_t at) { return add(s, own + at, other ? other + at : nullptr, ownGain, otherGain); },
       [&](std::size_t from) {
         if (store) silence(from);
       });
