@@ -1,5 +1,6 @@
 // xmas93: parses the machine options and runs the show on the chosen front end.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,11 @@
 #include "target/runner/abrupt_end.h"
 #include "target/runner/options.h"
 #include "target/runner/run_lock.h"
+#include "target/runner/settings_file.h"
 #include "target/services/show_directory.h"
 #ifdef XMAS93_HAVE_WINDOW
 #include "target/frontends/window/window_run.h"
+#include "target/frontends/window/window_settings.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -31,6 +34,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   int exitCode = 0;
+  if (!options->headless) {  // the window's own settings are kept in a file; headless runs never read it
+    options = target::OptionsWithSettings(args, target::SettingsPath(std::getenv), error, exitCode);
+    if (!options) {
+      std::fprintf(stderr, "xmas93: %s\n", error.c_str());
+      return exitCode;
+    }
+  }
+#ifdef XMAS93_HAVE_WINDOW
+  if (!options->headless && options->audioDevice == "list")
+    return target::ListAudioDevices() ? 0 : target::kExitNoDisplay;
+#endif
   const auto showDirectory = target::ShowDirectory::Choose(options->machine, options->directoryGiven,
                                                            target::DataSetsBesideProgram(), error, exitCode);
   if (!showDirectory) {

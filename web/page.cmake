@@ -8,6 +8,7 @@ set(EXPORTS
   _xmas93_device_rate _xmas93_frames_taken _xmas93_picture_changed _xmas93_shot_count _xmas93_shot_name _xmas93_frame_index
   _xmas93_frame_mode _xmas93_frame_pixels _xmas93_frame_dac _xmas93_frame_rgba _xmas93_rgba_width
   _xmas93_rgba_height _xmas93_audio_data _xmas93_audio_frames _xmas93_audio_taken _xmas93_audio_rate
+  _xmas93_url_parameters
   _malloc _free)
 string(REPLACE ";" "," EXPORTS "${EXPORTS}")
 add_executable(xmas93_wasm src/web_main.cpp)

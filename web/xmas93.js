@@ -7,7 +7,6 @@
   const RATE = 48000;                       // the host stream: 16-bit stereo at 48 kHz
   const FAR_BEHIND_NS = 100e6;              // lagging more: re-base instead of racing to catch up
   const SCRIPTED_YIELD = 'message';
-  const MACHINE_PARAMS = ['cpu-speed', 'time-of-day', 'lpt', 'sb', 'stereo-on-1', 'dos-memory', 'audio', 'interp'];
   const MODULE_FILE = 'DATA3';              // the music the kit loads
 
   // ---- KeyboardEvent.code to set-1 make codes (US layout) ----
@@ -249,9 +248,11 @@
 
   async function scriptedRun({ args = [], script = '', options = {}, frames = [], audio = true, music = null,
                                format = 'rgba' }, consoleLines, errors) {
-    const all = optionArgs(options).concat(frames.map((t, i) => '--shot=' + t + ':frame' + i), args);
-    const joined = argsText(all);
     const mod = await makeInstance({ console: consoleLines, errors, music, hooks: { onYield: yieldSoon } });
+    // `args` may be made from the instance (the URL's parameters, which its option table names).
+    const shown = typeof args === 'function' ? args(mod) : args;
+    const all = optionArgs(options).concat(frames.map((t, i) => '--shot=' + t + ':frame' + i), shown);
+    const joined = argsText(all);
     const started = performance.now();
     const exitCode = await callRun(mod, 'xmas93_scripted', [joined, String(script)], [audio ? 1 : 0], errors);
     const wall = performance.now() - started;
@@ -482,7 +483,7 @@
       run.mod = mod;
       refreshStatus();
       requestAnimationFrame(tick);
-      return callRun(mod, 'xmas93_live', [argsText(showArgs())], [], errors).then((code) => {
+      return callRun(mod, 'xmas93_live', [argsText(showArgs(mod))], [], errors).then((code) => {
         run.ended = true;
         if (live !== run) return;
         present(mod, -1);
@@ -548,9 +549,11 @@
     }
   });
 
-  function showArgs() {
+  // The machine options the wasm's option table offers the page as URL parameters.
+  function showArgs(mod) {
     const args = [];
-    for (const name of MACHINE_PARAMS) if (params.has(name)) args.push('--' + name + '=' + params.get(name));
+    for (const name of mod.UTF8ToString(mod._xmas93_url_parameters()).split(' '))
+      if (params.has(name)) args.push('--' + name + '=' + params.get(name));
     for (const a of params.getAll('arg')) args.push(a);
     return args;
   }
@@ -804,7 +807,7 @@
 
   canvas.tabIndex = 0;
   if (params.has('script')) {
-    runScripted({ args: showArgs(), script: params.get('script'), audio: false, format: 'shot' }).then((r) => {
+    runScripted({ args: showArgs, script: params.get('script'), audio: false, format: 'shot' }).then((r) => {
       // The script's shot lines become downloads under their own names, 1600x1200 as --shot.
       for (const f of r.shots) {
         const c = document.createElement('canvas');

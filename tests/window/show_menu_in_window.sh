@@ -7,7 +7,8 @@ cd "$work" || exit 2
 # In a sanitizer build, the D-Bus and X libraries SDL loads keep a few allocations until the
 # process ends; leak reports about them would only hide the exit code under test.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-SDL_AUDIODRIVER=dummy "$binary" --dir "$data" > stdout.txt 2> stderr.txt &
+# The settings file is the work directory's own, never the user's.
+SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config "$binary" --dir "$data" > stdout.txt 2> stderr.txt &
 pid=$!
 window=$(timeout 30 xdotool search --sync --name '^xmas93$' | head -1)
 [ -n "$window" ] || { echo "no window appeared" >&2; kill -KILL $pid; exit 3; }

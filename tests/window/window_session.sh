@@ -14,13 +14,19 @@
 #   xgone        the same, then the X server killed under the window
 #   whim         the secret part to its end (silence at 8000 Hz, keys at 3 s and 45 s), then
 #                the whole screen grabbed into screen.png
+#   settings     with the settings file config/xmas93/xmas93.conf that WORK_DIR holds and the
+#                start's hint on: the screen grabbed into hint.png at once and into later.png
+#                after the hint's time; Ctrl+F9 and Ctrl+F8 pressed, then closed
+# Every scenario but settings runs without the hint, so that the screen is the show's alone;
+# the settings file is WORK_DIR's own (XDG_CONFIG_HOME), never the user's.
 scenario=$1 binary=$2 data=$3 work=$4
 cd "$work" || exit 2
 # In a sanitizer build, the D-Bus and X libraries SDL loads keep a few allocations until the
 # process ends; leak reports about them would only hide the exit code under test.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=$work/config
 args=(--dir "$data")
+[ "$scenario" = settings ] || args+=(--no-hint)
 case $scenario in
   alsa) : > empty.conf; export SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=$PWD/empty.conf ;;
   blocked)
@@ -77,6 +83,12 @@ case $scenario in
   fullscreen)
     xdotool key alt+Return; sleep 1.5
     grab screen.png
+    kill -TERM $pid ;;
+  settings)
+    grab hint.png
+    xdotool key ctrl+F9; sleep 0.3; xdotool key ctrl+F8; sleep 0.3
+    while [ $(( $(date +%s) - start )) -lt 11 ]; do sleep 0.2; done
+    grab later.png
     kill -TERM $pid ;;
   whim)
     at() { while [ $(( $(date +%s) - start )) -lt $1 ]; do sleep 0.2; done; }

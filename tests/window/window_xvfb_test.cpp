@@ -77,13 +77,40 @@ TEST(WindowWithoutDisplay, RefusesInOneLineThatSuggestsHeadlessWithCode69) {
   }
 }
 
+// A bad line of the settings file ends a window run with 64 before any display is needed,
+// naming the file and the line; a headless run never reads the file.
+TEST(WindowWithoutDisplay, ABadSettingsLineEndsWith64AndHeadlessNeverReadsTheFile) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "config" / "xmas93");
+  std::ofstream(dir.path() / "config" / "xmas93" / "xmas93.conf") << "scale=2\nlpt=3\n";
+  std::ofstream(dir.path() / "break.txt") << "0.5 break\n";
+  const auto run = [&](const std::string& args) {
+    const std::string command = "cd '" + dir.path().string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" +
+                                (dir.path() / "config").string() + "' timeout 20 '" + kBinary + "' --dir '" + kData +
+                                "' " + args + " > stdout.txt 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(run(""), 64);
+  const std::string err = ReadText(dir.path() / "stderr.txt");
+  EXPECT_NE(err.find((dir.path() / "config" / "xmas93" / "xmas93.conf").string() + ":2: lpt is not a window setting"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(run("--headless --script break.txt"), 255) << ReadText(dir.path() / "stderr.txt");
+}
+
 // One scenario of window_session.sh in a fresh directory with its own copy of the data set
 // (a show that gets past the menu writes its temporary files there).
 struct Session {
   TempDir dir;
   std::string out, err, exitCode;
-  explicit Session(const std::string& scenario, const std::string& environment = "") {
+  // `settings`: the settings file's text, if there is to be one.
+  explicit Session(const std::string& scenario, const std::string& environment = "", const std::string& settings = "") {
     std::filesystem::copy(kData, dir.path() / "data");
+    if (!settings.empty()) {
+      std::filesystem::create_directories(dir.path() / "config" / "xmas93");
+      std::ofstream(dir.path() / "config" / "xmas93" / "xmas93.conf") << settings;
+    }
     const std::string command = environment + " xvfb-run -a -s '-screen 0 1600x1200x24' '" + kSessionScript + "' " + scenario +
                                 " '" + kBinary + "' '" + (dir.path() / "data").string() + "' '" +
                                 dir.path().string() + "'";
@@ -228,6 +255,30 @@ TEST(WindowUnderXvfb, TheWindowKeepsTheSecretPartsClosingLinesAfterTheEnd) {
   EXPECT_GT(greyInRow(2, 40), 50);
   // Nothing below them but the cursor in the first column, which blinks.
   for (int row = 3; row < 25; ++row) EXPECT_EQ(greyInRow(row, 1), 0) << "row " << row;
+}
+
+// The settings file sets the window; the keys' volume and mute are written back into it with
+// its other lines kept; the start's hint is over the picture at first and gone after its time.
+TEST(WindowUnderXvfb, SettingsFileSetsTheWindowAndKeepsWhatTheKeysChanged) {
+  if (!Have("xvfb-run") || !Have("xdotool") || !Have("ffmpeg"))
+    GTEST_SKIP() << "needs xvfb-run, xdotool and ffmpeg (make test installs them)";
+  const Session run("settings", "", "# my window\nscale=2\nvolume=50\n");
+  EXPECT_EQ(run.exitCode, "255\n") << run.err;
+  EXPECT_EQ(run.out, "xmas93: volume 40 %\nxmas93: sound muted\n") << run.err;
+  EXPECT_EQ(ReadText(run.dir.path() / "config" / "xmas93" / "xmas93.conf"), "# my window\nscale=2\nvolume=40\nmute=yes\n");
+  const auto hint = testing_support::ReadPng((run.dir.path() / "hint.png").string());
+  const auto later = testing_support::ReadPng((run.dir.path() / "later.png").string());
+  ASSERT_TRUE(hint && later);
+  // The 640x480 window (scale=2) in the middle of the 1600x1200 screen; the hint's white
+  // glyphs in its lowest 80 lines, where the menu has nothing.
+  const auto white = [](const testing_support::RgbImage& image) {
+    int n = 0;
+    for (int y = 360 + 400; y < 360 + 480; ++y)
+      for (int x = 480; x < 480 + 640; ++x) n += image.At(x, y) == std::array<int, 3>{255, 255, 255};
+    return n;
+  };
+  EXPECT_GT(white(*hint), 200);
+  EXPECT_EQ(white(*later), 0);
 }
 
 }  // namespace

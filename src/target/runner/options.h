@@ -24,6 +24,12 @@ struct Shot {
   std::string path;
 };
 
+// How the window scales the picture up.
+enum class Scaling {
+  kSmooth,  // a whole-number prescale, then linear filtering to the window's size
+  kSharp,   // every pixel a hard-edged block (nearest neighbour)
+};
+
 struct Options {
   MachineConfig machine;
   bool directoryGiven = false;  // --dir: the show runs in it as it is
@@ -37,12 +43,26 @@ struct Options {
   std::optional<std::string> videoPath;
   bool overlay = false;  // --overlay: the viewer's console drawn into shots and the video
   bool timeOfDayGiven = false;  // --time-of-day; else the window runs on the host's clock
+  // The window's own settings, which the settings file may hold too.
   int scale = 0;  // window prescale; 0 = default size
   bool fullscreen = false;
+  Scaling scaling = Scaling::kSmooth;
+  int volume = 100;  // percent
+  bool muted = false;
+  std::optional<std::string> audioDevice;  // the host's sound output by name; "list" lists them
+  bool hint = true;  // the window's line of host keys at the start
 };
 
-// Parses argv. On a bad option returns nullopt and puts the message into `error`.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// Who hands the options over.
+enum class OptionSource {
+  kCommandLine,
+  kPage,  // the page's runs: only what the page offers (option_table.h)
+};
+
+// Parses argv over `start` (the settings file's values, or the defaults). On a bad option
+// returns nullopt and puts the message into `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    OptionSource source = OptionSource::kCommandLine, Options start = {});
 std::string HelpText();
 // The host's local time of day in seconds since midnight: the window's clock at power-on when
 // --time-of-day does not set it (headless runs keep the fixed evening, for repeatable runs).

@@ -24,6 +24,7 @@
 #include "target/runner/script.h"
 #include "target/services/kit/kit.h"
 #include "target/machine/machine.h"
+#include "target/runner/option_table.h"
 #include "target/runner/options.h"
 #include "target/runner/png_writer.h"
 #include "target/machine/scanout.h"
@@ -57,17 +58,11 @@ std::vector<std::string> SplitArgs(const char* joined) {
   return args;
 }
 
-// The machine options of the page: those of the command line, less the ones that name host
-// files (the page has none of its own).
+// The machine options of the page: those the option table offers it.
 std::optional<Options> PageOptions(const char* joined) {
   std::string error;
-  auto options = ParseOptions(SplitArgs(joined), error);
-  if (options && (options->scriptPath || options->tracePath || options->wavPath || options->videoPath))
-    error = "--script, --trace, --wav and --video are not available in the page";
-  else if (options && options->help)
-    error = "--help is not available in the page";
-  else if (options)
-    return options;
+  auto options = ParseOptions(SplitArgs(joined), error, OptionSource::kPage);
+  if (options) return options;
   std::fprintf(stderr, "xmas93: %s\n", error.c_str());
   return std::nullopt;
 }
@@ -296,6 +291,12 @@ EMSCRIPTEN_KEEPALIVE int xmas93_live(const char* args) {
 }
 EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptText, int keepAudio) {
   return Guarded([&] { return RunScripted(args, scriptText, keepAudio); });
+}
+
+// The machine options the page offers as URL parameters (?lpt=2), separated by blanks.
+EMSCRIPTEN_KEEPALIVE const char* xmas93_url_parameters() {
+  static const std::string names = PageUrlParameters();
+  return names.c_str();
 }
 
 // ---- Live input and pacing, called by the page while the show waits for its turn ----

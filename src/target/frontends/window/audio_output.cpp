@@ -6,6 +6,7 @@
 
 #include "target/services/kit/kit.h"
 #include "target/frontends/window/sdl_drivers.h"
+#include "target/frontends/window/window_settings.h"
 
 namespace target {
 namespace {
@@ -15,7 +16,8 @@ constexpr int kBufferFrames = kHostAudioRate / 50;  // 20 ms
 
 }  // namespace
 
-AudioOutput::AudioOutput(SoundKit& kit, Tap tap) : kit_(kit), tap_(std::move(tap)) {
+AudioOutput::AudioOutput(SoundKit& kit, Tap tap, const std::optional<std::string>& name)
+    : kit_(kit), tap_(std::move(tap)) {
   SilenceAlsaDiagnostics();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "xmas93: no audio device (%s); the show runs silently\n", SDL_GetError());
@@ -30,7 +32,12 @@ AudioOutput::AudioOutput(SoundKit& kit, Tap tap) : kit_(kit), tap_(std::move(tap
   wanted.userdata = this;
   SDL_AudioSpec obtained{};
   // No changes allowed: SDL converts to whatever the device wants.
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  device_ = SDL_OpenAudioDevice(name ? name->c_str() : nullptr, 0, &wanted, &obtained, 0);
+  if (device_ == 0 && name) {
+    std::fprintf(stderr, "xmas93: no audio device named '%s' (%s; xmas93 --audio-device list names them); the show runs silently\n",
+                 name->c_str(), SDL_GetError());
+    return;
+  }
   if (device_ == 0) {
     std::fprintf(stderr, "xmas93: no audio device (%s); the show runs silently\n", SDL_GetError());
     return;
@@ -50,7 +57,22 @@ void AudioOutput::Callback(void* self, Uint8* stream, int length) {
   const int frames = length / static_cast<int>(sizeof(std::int16_t) * kChannels);
   auto& output = *static_cast<AudioOutput*>(self);
   output.kit_.RenderHostAudio(out, static_cast<std::size_t>(frames));
+  ScaleByVolume(out, static_cast<std::size_t>(frames) * kChannels, output.volume_.load());
   if (output.tap_) output.tap_(out, static_cast<std::size_t>(frames));
+}
+
+bool ListAudioDevices() {
+  SilenceAlsaDiagnostics();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "xmas93: no audio (%s)\n", SDL_GetError());
+    return false;
+  }
+  const int count = SDL_GetNumAudioDevices(0);
+  for (int i = 0; i < count; ++i)
+    if (const char* name = SDL_GetAudioDeviceName(i, 0)) std::printf("%s\n", name);
+  if (count <= 0) std::fprintf(stderr, "xmas93: the audio driver names no outputs (the default one is used)\n");
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return true;
 }
 
 }  // namespace target

@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace target {
 
@@ -17,13 +20,17 @@ class AudioOutput {
   // Sees, on the audio thread, every block handed to the device (a recording's sound).
   using Tap = std::function<void(const std::int16_t* interleavedStereo, std::size_t frames)>;
 
-  explicit AudioOutput(SoundKit& kit, Tap tap = {});  // opens and starts the device, or warns once
+  // Opens and starts the host's output `device` (by name; nullopt: the default one), or warns
+  // once that the show runs silently.
+  explicit AudioOutput(SoundKit& kit, Tap tap = {}, const std::optional<std::string>& device = std::nullopt);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   void Close();  // stops the callback; after this the kit is no longer pulled
   bool open() const { return device_ != 0; }
+  // The volume from the next block on, in percent (0..100): what is heard, and recorded.
+  void SetVolume(int percent) { volume_.store(percent); }
 
  private:
   static void Callback(void* self, Uint8* stream, int length);
@@ -31,6 +38,7 @@ class AudioOutput {
   SoundKit& kit_;
   Tap tap_;
   SDL_AudioDeviceID device_ = 0;
+  std::atomic<int> volume_{100};
 };
 
 }  // namespace target

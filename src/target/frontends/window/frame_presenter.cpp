@@ -20,7 +20,9 @@ FramePresenter::~FramePresenter() { DestroyTextures(); }
 void FramePresenter::DestroyTextures() {
   if (native_) SDL_DestroyTexture(native_);
   if (prescaled_) SDL_DestroyTexture(prescaled_);
-  native_ = prescaled_ = nullptr;
+  if (hintTexture_) SDL_DestroyTexture(hintTexture_);
+  native_ = prescaled_ = hintTexture_ = nullptr;
+  hintGeneration_ = -1;
   nativeWidth_ = nativeHeight_ = prescaledWidth_ = prescaledHeight_ = 0;
 }
 
@@ -66,7 +68,7 @@ void FramePresenter::Draw() {
   const PixelRect area = FitFourByThree(outWidth, outHeight);
   const SDL_Rect dest{area.x, area.y, area.width, area.height};
   bool prescaled = false;
-  if (native_ && targetsSupported_) {
+  if (native_ && targetsSupported_ && !sharp_) {
     const int fx = PrescaleFactor(nativeWidth_, area.width, maxTextureSize_);
     const int fy = PrescaleFactor(nativeHeight_, area.height, maxTextureSize_);
     if (EnsurePrescaled(nativeWidth_ * fx, nativeHeight_ * fy) && SDL_SetRenderTarget(renderer_, prescaled_) == 0) {
@@ -79,12 +81,34 @@ void FramePresenter::Draw() {
   SDL_RenderClear(renderer_);
   if (prescaled) {
     SDL_RenderCopy(renderer_, prescaled_, nullptr, &dest);
+  } else if (native_ && sharp_) {
+    SDL_RenderCopy(renderer_, native_, nullptr, &dest);  // nearest neighbour alone
   } else if (native_) {
     // Without render targets the filter has to do it alone.
     SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
     SDL_RenderCopy(renderer_, native_, nullptr, &dest);
     SDL_SetTextureScaleMode(native_, SDL_ScaleModeNearest);
   }
+  DrawHint(dest);
+}
+
+void FramePresenter::DrawHint(const SDL_Rect& area) {
+  if (hint_.empty()) return;
+  const HintImage& image = hint_.ImageFor(area.w);
+  if (!hintTexture_ || hintGeneration_ != hint_.generation()) {
+    if (hintTexture_) SDL_DestroyTexture(hintTexture_);
+    hintTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
+                                     image.height);
+    if (!hintTexture_) return;
+    SDL_SetTextureBlendMode(hintTexture_, SDL_BLENDMODE_BLEND);
+    SDL_UpdateTexture(hintTexture_, nullptr, image.argb.data(), image.width * static_cast<int>(sizeof(std::uint32_t)));
+    hintGeneration_ = hint_.generation();
+  }
+  // Centred at the bottom of the picture; a hint wider than the picture is cut on the right.
+  const int width = std::min(image.width, area.w);
+  const SDL_Rect from{0, 0, width, image.height};
+  const SDL_Rect where{area.x + (area.w - width) / 2, area.y + area.h - image.height, width, image.height};
+  SDL_RenderCopy(renderer_, hintTexture_, &from, &where);
 }
 
 }  // namespace target

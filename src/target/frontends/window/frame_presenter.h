@@ -29,10 +29,13 @@ class FramePresenter : public Presenter {
   void DestroyTextures();
   bool EnsureNative(int width, int height);
   bool EnsurePrescaled(int width, int height);
+  void DrawHint(const SDL_Rect& area);
 
   SDL_Renderer* renderer_;
   SDL_Texture* native_ = nullptr;
   SDL_Texture* prescaled_ = nullptr;
+  SDL_Texture* hintTexture_ = nullptr;
+  int hintGeneration_ = -1;  // of the hint hintTexture_ holds
   int nativeWidth_ = 0, nativeHeight_ = 0;
   int prescaledWidth_ = 0, prescaledHeight_ = 0;
   int maxTextureSize_ = 4096;

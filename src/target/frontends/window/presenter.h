@@ -2,6 +2,9 @@
 // SDL renderer, or the software path straight into the window's pixels.
 #pragma once
 
+#include <string>
+
+#include "target/frontends/window/key_hint.h"
 #include "target/machine/scanout.h"
 
 namespace target {
@@ -21,11 +24,19 @@ class Presenter {
   // The window was exposed or changed its size: the next Draw and Present cover all of it.
   virtual void WindowChanged() {}
 
+  // Hard-edged pixels (nearest neighbour) instead of the smooth final filter.
+  virtual void SetSharp(bool sharp) { sharp_ = sharp; }
+  // A line of the host's over the bottom of the picture (empty: none), from the next Draw on.
+  void SetHint(std::string text) { hint_.SetText(std::move(text)); }
+
   bool hasFrame() const { return hasFrame_; }
   const Frame& frame() const { return frame_; }
 
  protected:
   virtual void Convert() = 0;  // frame() changed
+
+  bool sharp_ = false;
+  HintOverlay hint_;
 
  private:
   Frame frame_;

@@ -38,14 +38,32 @@ std::vector<SharpScaler::Tap> SharpScaler::Taps(int native, int output) {
   return taps;
 }
 
+std::vector<SharpScaler::Tap> SharpScaler::NearestTaps(int native, int output) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(output, 0)));
+  if (native <= 0 || output <= 0) return taps;
+  for (int o = 0; o < output; ++o) {
+    // The native pixel under the output pixel's centre, (o + 0.5) * native / output.
+    const std::int64_t texel = ((2 * static_cast<std::int64_t>(o) + 1) * native) / (2 * static_cast<std::int64_t>(output));
+    const int first = static_cast<int>(std::min<std::int64_t>(texel, native - 1));
+    taps[static_cast<std::size_t>(o)] = {first, first, 0};
+  }
+  return taps;
+}
+
+void SharpScaler::SetNearest(bool nearest) {
+  if (nearest == nearest_) return;
+  nearest_ = nearest;
+  width_ = height_ = 0;  // the taps are made again at the next Scale
+}
+
 void SharpScaler::Prepare(int nativeWidth, int nativeHeight, int width, int height) {
   if (nativeWidth == nativeWidth_ && nativeHeight == nativeHeight_ && width == width_ && height == height_) return;
   nativeWidth_ = nativeWidth;
   nativeHeight_ = nativeHeight;
   width_ = width;
   height_ = height;
-  columns_ = Taps(nativeWidth, width);
-  rows_ = Taps(nativeHeight, height);
+  columns_ = nearest_ ? NearestTaps(nativeWidth, width) : Taps(nativeWidth, width);
+  rows_ = nearest_ ? NearestTaps(nativeHeight, height) : Taps(nativeHeight, height);
   rowUsed_.assign(static_cast<std::size_t>(nativeHeight), 0);
   for (const Tap& t : rows_)
     rowUsed_[static_cast<std::size_t>(t.first)] = rowUsed_[static_cast<std::size_t>(t.second)] = 1;

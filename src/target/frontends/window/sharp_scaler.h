@@ -30,10 +30,14 @@ class SharpScaler {
   };
   // The taps of `output` pixels shown from `native` ones.
   static std::vector<Tap> Taps(int native, int output);
+  // The same with nearest neighbour alone (--scaling sharp): every output pixel one native one.
+  static std::vector<Tap> NearestTaps(int native, int output);
+  void SetNearest(bool nearest);
 
  private:
   void Prepare(int nativeWidth, int nativeHeight, int width, int height);
 
+  bool nearest_ = false;
   int nativeWidth_ = 0, nativeHeight_ = 0, width_ = 0, height_ = 0;
   std::vector<Tap> columns_, rows_;
   std::vector<std::uint8_t> rowUsed_;   // native lines some output line shows

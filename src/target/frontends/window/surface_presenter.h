@@ -25,6 +25,10 @@ class SurfacePresenter : public Presenter {
   void Present() override;
   void Recreate() override { layoutDrawn_ = false; }
   void WindowChanged() override { layoutDrawn_ = false; }
+  void SetSharp(bool sharp) override {
+    Presenter::SetSharp(sharp);
+    scaler_.SetNearest(sharp);
+  }
 
  private:
   explicit SurfacePresenter(SDL_Window* window) : window_(window) {}

@@ -22,11 +22,14 @@
 #include "target/frontends/video/live_recorder.h"
 #include "target/frontends/window/audio_output.h"
 #include "target/frontends/window/frame_presenter.h"
+#include "target/frontends/window/key_hint.h"
 #include "target/frontends/window/screenshot.h"
 #include "target/frontends/window/sdl_drivers.h"
 #include "target/frontends/window/sdl_keys.h"
 #include "target/frontends/window/surface_presenter.h"
 #include "target/frontends/window/window_host.h"
+#include "target/frontends/window/window_settings.h"
+#include "target/runner/settings_file.h"
 #include "target/frontends/window/x11_window.h"
 #include "target/runner/live_run.h"
 
@@ -143,9 +146,10 @@ bool ChoosePresenter(SdlSession& sdl) {
 class WindowLoop {
  public:
   WindowLoop(SdlSession& sdl, InputLink& input, FrameMailbox& frames, std::filesystem::path shotDir,
-             Uint32 showEndedEvent, int windowWidth, int windowHeight, LiveRecorder& recorder, SoundKit& kit)
+             Uint32 showEndedEvent, int windowWidth, int windowHeight, LiveRecorder& recorder, SoundKit& kit,
+             WindowSound& sound, AudioOutput& audio, bool hint)
       : sdl_(sdl), input_(input), frames_(frames), presenter_(*sdl.presenter), keys_(input),
-        recorder_(recorder), kit_(kit),
+        recorder_(recorder), kit_(kit), sound_(sound), audio_(audio), hint_(hint),
         shotDir_(std::move(shotDir)), showEndedEvent_(showEndedEvent),
         windowedWidth_(windowWidth), windowedHeight_(windowHeight) {}
 
@@ -158,7 +162,8 @@ class WindowLoop {
   void HandleKeyDown(const SDL_KeyboardEvent& k);
   void ToggleFullScreen();
   void Screenshot();
-  void ToggleMute();
+  void PressSoundKey(SoundKey key);
+  void EndStartHint();
 
   SdlSession& sdl_;
   [[maybe_unused]] InputLink& input_;
@@ -167,7 +172,10 @@ class WindowLoop {
   SdlKeyTranslator keys_;
   LiveRecorder& recorder_;
   SoundKit& kit_;
-  bool muted_ = false;
+  WindowSound& sound_;
+  AudioOutput& audio_;
+  bool hint_;  // the host's lines over the picture: the keys at the start, the end's
+  std::chrono::steady_clock::time_point startHintEnds_ = std::chrono::steady_clock::now() + kStartHintTime;
   std::filesystem::path shotDir_;
   Uint32 showEndedEvent_;
   int windowedWidth_, windowedHeight_;
@@ -193,8 +201,11 @@ bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>&
       closed_ = true;
       break;
     }
+    EndStartHint();
     if (!ended_ && showEnded.load()) {
       ended_ = true;
+      if (hint_) presenter_.SetHint(EndHint(showExitCode.load()));
+      dirty_ = true;
       const std::string title = "xmas93 (ended with exit code " + std::to_string(showExitCode.load()) +
                                 "; press a key or close the window)";
       SDL_SetWindowTitle(sdl_.window, title.c_str());
@@ -269,8 +280,14 @@ void WindowLoop::HandleKeyDown(const SDL_KeyboardEvent& k) {
     if (!k.repeat) Screenshot();
     return;
   }
-  if (ctrl && (sc == SDL_SCANCODE_F7 || sc == SDL_SCANCODE_F8)) {
-    if (!k.repeat) sc == SDL_SCANCODE_F7 ? recorder_.Toggle() : ToggleMute();
+  if (ctrl && sc == SDL_SCANCODE_F7) {
+    if (!k.repeat) recorder_.Toggle();
+    return;
+  }
+  if (ctrl && (sc == SDL_SCANCODE_F8 || sc == SDL_SCANCODE_F9 || sc == SDL_SCANCODE_F10)) {
+    // The volume keys repeat while held; mute does not.
+    if (sc != SDL_SCANCODE_F8) PressSoundKey(sc == SDL_SCANCODE_F9 ? SoundKey::kVolumeDown : SoundKey::kVolumeUp);
+    else if (!k.repeat) PressSoundKey(SoundKey::kMute);
     return;
   }
   if (ended_) {
@@ -297,11 +314,20 @@ void WindowLoop::ToggleFullScreen() {
   dirty_ = true;
 }
 
-void WindowLoop::ToggleMute() {
-  muted_ = !muted_;
-  kit_.SetMuted(muted_);
-  std::printf("xmas93: sound %s\n", muted_ ? "muted" : "on");
+void WindowLoop::PressSoundKey(SoundKey key) {
+  const std::string now = sound_.Press(key);
+  kit_.SetMuted(sound_.muted());
+  audio_.SetVolume(sound_.volume());
+  std::printf("xmas93: %s\n", now.c_str());
   std::fflush(stdout);
+}
+
+// The start's hint goes after its few seconds (the end's stays).
+void WindowLoop::EndStartHint() {
+  if (!hint_ || ended_ || std::chrono::steady_clock::now() < startHintEnds_) return;
+  presenter_.SetHint("");
+  hint_ = false;
+  dirty_ = true;
 }
 
 void WindowLoop::Screenshot() {
@@ -342,6 +368,8 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   if (!sdl.window) return NoDisplay("window");
   if (options.fullscreen) CoverDisplayWithoutWindowManager(sdl.window);
   if (!ChoosePresenter(sdl)) return NoDisplay("renderer");
+  sdl.presenter->SetSharp(options.scaling == Scaling::kSharp);
+  if (options.hint) sdl.presenter->SetHint(StartHint());
   WatchForWindowLoss(sdl.window);
   SDL_StartTextInput();
 
@@ -365,7 +393,12 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   LiveRun run(std::move(config), host, LiveHost::Calls::kEveryAdvance, options.tracePath);
   if (!run.PowerOn()) return kExitCannotWrite;
   Machine& machine = run.machine();
-  AudioOutput audio(machine.kit(), [&recorder](const std::int16_t* stereo, std::size_t n) { recorder.OfferAudio(stereo, n); });
+  AudioOutput audio(machine.kit(), [&recorder](const std::int16_t* stereo, std::size_t n) { recorder.OfferAudio(stereo, n); },
+                    options.audioDevice);
+  WindowSound sound(options.volume, options.muted);
+  audio.SetVolume(sound.volume());
+  machine.kit().SetMuted(sound.muted());
+  const auto settingsFile = SettingsPath(Environment);
 
   std::atomic<bool> showEnded{false};
   std::atomic<int> exitCode{0};
@@ -375,8 +408,11 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
     pushEvent(showEndedEvent);
   });
 
-  WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height, recorder, machine.kit());
-  if (loop.Run(showEnded, exitCode)) {
+  WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height, recorder, machine.kit(), sound, audio,
+                  options.hint);
+  const bool closedMidShow = loop.Run(showEnded, exitCode);
+  KeepSoundSettings(sound, settingsFile);  // the keys' volume and mute, for the next run
+  if (closedMidShow) {
     input.RequestQuit();  // closed mid-show: end it like a break
     if (!WaitUntil(showEnded, kShowEndGrace)) {
       // The show's thread is stuck in the host (a write to a pipe nobody reads, say) and will
