@@ -94,8 +94,8 @@ void BlendHint(const HintImage& hint, std::uint32_t* pixels, std::ptrdiff_t pitc
   const int top = std::max(y, 0), bottom = std::min(y + hint.height, height);
   for (int row = top; row < bottom; ++row) {
     std::uint32_t* out = pixels + row * pitch;
-    const std::uint32_t* in = hint.argb.data() + static_cast<std::ptrdiff_t>(row - y) * hint.width - x;
-    for (int col = left; col < right; ++col) out[col] = Blend(out[col], in[col]);
+    const std::uint32_t* in = hint.argb.data() + static_cast<std::ptrdiff_t>(row - y) * hint.width;
+    for (int col = left; col < right; ++col) out[col] = Blend(out[col], in[col - x]);
   }
 }
 
