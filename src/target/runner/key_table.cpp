@@ -50,9 +50,14 @@ constexpr KeyDef kKeys[] = {
      "goes on after its warning (Ctrl+Break stops it there), then ends its colour cycling"},
 };
 
-constexpr std::string_view SectionHeading(KeySection s) {
-  return s == KeySection::kWindow ? "Keys of the window (they never reach the show)" : "Keys of the show";
-}
+// The sections in the order they are listed, with their headings.
+constexpr struct {
+  KeySection section;
+  const char* heading;
+} kSections[] = {
+    {KeySection::kWindow, "Keys of the window (they never reach the show)"},
+    {KeySection::kShow, "Keys of the show"},
+};
 
 constexpr std::size_t kKeyColumn = 22;  // where the descriptions start in --help
 constexpr std::size_t kWidth = 80;
@@ -95,9 +100,9 @@ std::span<const KeyDef> KeyTable() { return kKeys; }
 
 std::string KeyHelp() {
   std::string out;
-  for (const KeySection section : {KeySection::kWindow, KeySection::kShow}) {
+  for (const auto& [section, heading] : kSections) {
     if (!out.empty()) out += "\n";
-    out += std::string(SectionHeading(section)) + ":\n";
+    out += std::string(heading) + ":\n";
     for (const KeyDef& k : kKeys)
       if (k.section == section) AppendWrapped(out, std::string("  ") + k.keys, Described(k));
   }
@@ -106,9 +111,9 @@ std::string KeyHelp() {
 
 std::string KeyMarkdown() {
   std::string out;
-  for (const KeySection section : {KeySection::kWindow, KeySection::kShow}) {
+  for (const auto& [section, heading] : kSections) {
     if (!out.empty()) out += "\n";
-    out += "| " + std::string(SectionHeading(section)) + " | |\n|---|---|\n";
+    out += "| " + std::string(heading) + " | |\n|---|---|\n";
     for (const KeyDef& k : kKeys)
       if (k.section == section) out += std::string("| ") + k.keys + " | " + Described(k) + " |\n";
   }

@@ -1,6 +1,7 @@
 // Every key the viewer can press, the window's own and the show's, one row each: --help's key
 // section, the man page's (made from --help) and the README's key tables all come from here.
-// A new key is one more row in its section.
+// A new key is one more row in its section; a new section is one more KeySection with its
+// heading in key_table.cpp's list of sections.
 #pragma once
 
 #include <span>
