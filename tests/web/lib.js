@@ -186,9 +186,9 @@ function readWavData(file) {
   throw new Error(file + ': no data chunk');
 }
 
-// A small four-channel module (M.K.): one looped square-wave sample, one pattern whose first
-// row sounds it on every channel at its own pitch.
-function makeModule() {
+// A small module of `channels` (M.K. for four, else xCHN): one looped square-wave sample, one
+// pattern whose first row sounds it on every channel at its own pitch.
+function makeModule(channels = 4) {
   const header = Buffer.alloc(1084);
   header.write('web test', 0, 'latin1');
   const sample = 20;  // the first sample's header
@@ -200,9 +200,9 @@ function makeModule() {
   header[950] = 1;    // one position
   header[951] = 127;
   header[952] = 0;    // pattern 0
-  header.write('M.K.', 1080, 'latin1');
-  const pattern = Buffer.alloc(1024);
-  [428, 339, 285, 214].forEach((period, channel) => {
+  header.write(channels === 4 ? 'M.K.' : channels + 'CHN', 1080, 'latin1');
+  const pattern = Buffer.alloc(64 * 4 * channels);
+  [428, 339, 285, 214, 254, 202, 170, 143].slice(0, channels).forEach((period, channel) => {
     pattern[channel * 4] = (period >> 8) & 0x0F;
     pattern[channel * 4 + 1] = period & 0xFF;
     pattern[channel * 4 + 2] = 0x10;  // sample 1

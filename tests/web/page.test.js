@@ -179,8 +179,8 @@ test('the scripted whole show gives the native frames and the native audio, byte
   await page.close();
 });
 
-test('a module of one\'s own as the music: the page plays it as the native machine does', async () => {
-  const music = lib.makeModule();
+test('a module of one\'s own as the music (of eight channels): the page plays it as the native machine does', async () => {
+  const music = lib.makeModule(8);
   const script = fs.readFileSync(lib.SHOW_SCRIPT, 'utf8');
   const times = [30.5];
   const native = nativeShots(['--script', lib.SHOW_SCRIPT], times, { wav: true, replace: { DATA3: music } });
