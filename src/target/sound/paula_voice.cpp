@@ -127,7 +127,8 @@ XMAS93_SSE41 std::size_t AddGroups(const Stretch& s, std::int32_t* own, std::int
     const __m128i s0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block + first)), picks);
     const __m128i a0 = _mm_cvtepi8_epi16(s0), a1 = _mm_cvtepi8_epi16(_mm_srli_si128(s0, 8));
     std::int32_t* const o = whole ? own + i : scratchOwn;
-    std::int32_t* const t = whole ? other + i : scratchOther;
+    // One side only: `other` is null and nothing is added to it, so the scratch stands in.
+    std::int32_t* const t = whole && kBothSides ? other + i : scratchOther;
     if (!whole) {
       std::fill_n(scratchOwn, 16, 0);
       std::fill_n(scratchOther, 16, 0);
