@@ -2,7 +2,7 @@
 // The page's figures in headless Chromium: file size, first frame, the scripted whole show's
 // speed, and a real-time run (main-thread work per emulated frame in the main scene, audio
 // underruns over two minutes). Run after make web (its tests install puppeteer-core):
-//   node bench/web-bench.js [--quick]
+//   node bench/web-bench.js [--quick] [--scenes [--sharp]]
 // --scenes measures only the whole browser's CPU in each scene, as bench/measure-show.sh
 // scenes measures the window's (bench/measure-show.sh BUILD page runs both, side by side).
 'use strict';
@@ -13,6 +13,7 @@ const lib = require(path.join(__dirname, '..', 'tests', 'web', 'lib.js'));
 
 const quick = process.argv.includes('--quick');
 const scenesOnly = process.argv.includes('--scenes');
+const sharp = process.argv.includes('--sharp');  // the page's sharp scaling (default smooth)
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -57,7 +58,7 @@ async function browserCpu(browser, ms) {
 // The page's scenes as bench/measure-show.sh measures the window's: the whole browser process
 // tree over 4 s of each, the show started with Sound Blaster at 22050 Hz and ESC at 32 s.
 async function scenes(browser) {
-  const page = await lib.openPage(browser);
+  const page = await lib.openPage(browser, sharp ? 'scaling=sharp' : '');
   await page.waitForFunction(() => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.5e9; });
   const at = (s) => page.waitForFunction((ns) => window.xmas93.liveStatus().emulatedNs > ns, { timeout: 120000, polling: 50 }, s * 1e9);
   const line = (label, pct) => console.log(`  ${label.padEnd(44)} ${pct.toFixed(1).padStart(5)} % of one core`);
@@ -81,7 +82,8 @@ async function scenes(browser) {
   if (scenesOnly) {
     const browser = await lib.launch();
     try {
-      console.log('== The whole browser process tree (headless Chromium), 4 s of each scene from /proc');
+      console.log('== The whole browser process tree (headless Chromium), 4 s of each scene from /proc, ' +
+                  (sharp ? 'sharp' : 'smooth') + ' scaling');
       await scenes(browser);
     } finally {
       await browser.close();

@@ -98,6 +98,9 @@
   scalingSelect.value = scaling;
   let shown = { width: 0, height: 0 };
 
+  // Sizes the canvas for the picture and the stage. Sharp: the picture at its own size, scaled
+  // by CSS (pixelated), the least work for the browser; smooth: a whole-number prescale on the
+  // canvas, then CSS's linear filter.
   function layout() {
     if (!shown.width) return;
     const w = stage.clientWidth, h = stage.clientHeight;
@@ -114,37 +117,43 @@
     if (canvas.width !== shown.width * fx || canvas.height !== shown.height * fy) {
       canvas.width = shown.width * fx;
       canvas.height = shown.height * fy;
+      if (shownFrom) draw(shownFrom.mod, shownFrom.which);  // a new size clears the canvas
     }
-    redraw();
-  }
-  function redraw() {
-    if (!shown.width) return;
-    ctx.imageSmoothingEnabled = false;
-    ctx.drawImage(native, 0, 0, canvas.width, canvas.height);
   }
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
   scalingSelect.addEventListener('change', () => { scaling = scalingSelect.value; layout(); canvas.focus(); });
 
-  // Puts the module's newest frame (which = -1) on the canvas, the picture taken straight from
-  // the module's memory.
+  // Puts a frame of the module (which = -1: the newest live one) on the canvas, the picture
+  // handed over once, straight from the module's memory.
+  let shownFrom = null;  // the frame on the canvas, to draw again at a new size
   function present(mod, which) {
+    if (!draw(mod, which)) return false;
+    shownFrom = { mod, which };
+    firstFrameAt = firstFrameAt || performance.now();
+    return true;
+  }
+  function draw(mod, which) {
     const ptr = mod._xmas93_frame_rgba(which, 0);
     if (!ptr) return false;
     const w = mod._xmas93_rgba_width(), h = mod._xmas93_rgba_height();
     const image = new ImageData(new Uint8ClampedArray(mod.HEAPU8.buffer, ptr, w * h * 4), w, h);
+    if (shown.width !== w || shown.height !== h) {
+      shown = { width: w, height: h };
+      shownFrom = null;
+      layout();
+    }
+    if (canvas.width === w && canvas.height === h) {
+      ctx.putImageData(image, 0, 0);
+      return true;
+    }
     if (native.width !== w || native.height !== h) {
       native.width = w;
       native.height = h;
     }
     nativeCtx.putImageData(image, 0, 0);
-    if (shown.width !== w || shown.height !== h) {
-      shown = { width: w, height: h };
-      layout();
-    } else {
-      redraw();
-    }
-    firstFrameAt = firstFrameAt || performance.now();
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(native, 0, 0, canvas.width, canvas.height);
     return true;
   }
   let firstFrameAt = 0;
@@ -449,7 +458,7 @@
     hideEnd();
     const run = { id: ++runCounter, mod: null, wallBase: 0, emulBase: 0, resolveTurn: null, ended: false,
                   lastShown: -1, rebases: 0, work: [], turnStart: 0, music, answers: null, typeAhead: null,
-                  replayed: null, musicHeard: false };
+                  replayed: null, musicHeard: false, unchangedTurns: 0 };
     // A dropped module: the dialog is answered as the viewer answered it last, so the only wait
     // is the show's own opening.
     const keys = music && lastAnswers ? answerKeys(lastAnswers) : null;
@@ -468,7 +477,9 @@
         const taken = mod._xmas93_frames_taken();
         if (taken !== run.lastShown) {
           run.lastShown = taken;
-          if (mod._xmas93_picture_changed()) present(mod, -1);
+          const changed = mod._xmas93_picture_changed();
+          if (changed) present(mod, -1);
+          run.unchangedTurns = changed ? 0 : run.unchangedTurns + 1;
           if (recorder) recorder.requestFrame();
         }
         drainAudio(mod);
@@ -482,7 +493,7 @@
       if (live !== run) return;
       run.mod = mod;
       refreshStatus();
-      requestAnimationFrame(tick);
+      nextTurn(run);
       return callRun(mod, 'xmas93_live', [argsText(showArgs(mod))], [], errors).then((code) => {
         run.ended = true;
         if (live !== run) return;
@@ -499,10 +510,20 @@
     });
   }
 
+  // Animation frames pace the show while its picture moves; once it has stood still for a while
+  // a timer at the same rate gives the turns, as an animation frame costs the browser a
+  // composited frame even when nothing was drawn. The first change goes back to frames.
+  const STILL_TURNS = 30;
+  const TIMER_TURN_MS = 1000 / 60;
+  function nextTurn(run) {
+    if (run.unchangedTurns >= STILL_TURNS) setTimeout(() => tick(performance.now()), TIMER_TURN_MS);
+    else requestAnimationFrame(tick);
+  }
+
   function tick(now) {
     const run = live;
     if (!run || run.ended) return;
-    requestAnimationFrame(tick);
+    nextTurn(run);
     followDialog(run);
     refreshStatus();
     if (document.hidden || !run.resolveTurn) return;

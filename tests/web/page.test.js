@@ -144,6 +144,26 @@ test('the page opens from file:// without errors and shows the device menu as th
   await page.close();
 });
 
+test('the canvas is drawn when the picture changes, not at every frame', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.canvasDraws = 0;
+    for (const name of ['putImageData', 'drawImage']) {
+      const real = CanvasRenderingContext2D.prototype[name];
+      CanvasRenderingContext2D.prototype[name] = function (...args) {
+        if (this.canvas.id === 'screen') window.canvasDraws++;
+        return real.apply(this, args);
+      };
+    }
+  });
+  await page.goto('file://' + lib.PAGE);
+  // The device menu: only its cursor changes, every 16 frames.
+  await waitFor(page, () => { const s = window.xmas93 && window.xmas93.liveStatus(); return s && s.framesTaken > 200; });
+  const { draws, frames } = await page.evaluate(() => ({ draws: window.canvasDraws, frames: window.xmas93.liveStatus().framesTaken }));
+  assert.ok(draws >= frames / 16 - 2 && draws <= frames / 16 + 3, draws + ' draws for ' + frames + ' frames');
+  await page.close();
+});
+
 test('the page plays from a plain static web server too', async () => {
   const server = await lib.serveStatic(path.dirname(lib.PAGE));
   try {
