@@ -22,6 +22,7 @@ constexpr int kGlyph = 8, kLine = 10, kPad = 4, kMargin = 4;
 constexpr int kStatusColumns = 32, kStatusLines = 5;
 constexpr int kMusicColumns = 38, kMusicLines = 6;
 constexpr int kMeterCells = 16;
+constexpr int kHelpKeyColumns = 17;  // "PrtScr, Ctrl+F5" and a space
 
 std::uint32_t DacArgb(const DacTable& dac, int entry) {
   return 0xFF000000u | std::uint32_t{DacTo8Bit(dac[3 * entry])} << 16 |
@@ -166,7 +167,7 @@ void DrawHelp(const ConsoleView& v, const ConsoleLayout& l, Painter& p) {
   p.Line(l.help, 0, "Host keys (the show never sees them)", kAccent);
   for (std::size_t i = 0; i < v.help.size(); ++i) {
     p.Line(l.help, static_cast<int>(i) + 2, v.help[i].keys, kText);
-    p.Line(l.help, static_cast<int>(i) + 2, v.help[i].what, kDim, 14);
+    p.Line(l.help, static_cast<int>(i) + 2, v.help[i].what, kDim, kHelpKeyColumns);
   }
 }
 
@@ -190,7 +191,7 @@ ConsoleLayout LayoutConsole(int width, int height, const ConsoleView& view) {
   l.music.y = l.timeline.y - margin - l.music.height;
   int helpColumns = 36;
   for (const HostKeyHelp& k : view.help)
-    helpColumns = std::max(helpColumns, 14 + static_cast<int>(k.what.size()));
+    helpColumns = std::max(helpColumns, kHelpKeyColumns + static_cast<int>(k.what.size()));
   l.help = Panel(0, 0, helpColumns, static_cast<int>(view.help.size()) + 2, u);
   l.help.x = (width - l.help.width) / 2;
   l.help.y = (height - l.help.height) / 2;

@@ -7,6 +7,12 @@ namespace target {
 void ConsoleSession::Post(ConsoleAction action) {
   const std::lock_guard lock(mutex_);
   posted_.push_back(action);
+  // What only the drawing shows takes effect at once, also while the show's thread sleeps.
+  if (action == ConsoleAction::kToggleHelp || action == ConsoleAction::kToggleConsole) {
+    posted_.pop_back();
+    controls_.Do(action, shown_, *this);
+  }
+  ++changes_;
 }
 
 void ConsoleSession::ApplyPosted() {
@@ -24,6 +30,7 @@ void ConsoleSession::ApplyPosted() {
     controls_.Do(a, shown, *this);
     // Until the run's next frame, the next key counts from where this one is going: five
     // presses back go five steps back.
+    ++changes_;
     if (seekTo_) {
       shown.nowNs = shown_.nowNs = *seekTo_;
       shown.nextRetraceNs = shown_.nextRetraceNs = *seekTo_;
@@ -36,6 +43,7 @@ void ConsoleSession::OnFrame(const Machine& machine, const Frame& frame) {
   const std::lock_guard lock(mutex_);
   controls_.Learn(machine.progress().chapters(), view.nowNs);
   shown_ = std::move(view);
+  ++changes_;
 }
 
 ConsoleView ConsoleSession::View(std::span<const HostKeyHelp> help) const {

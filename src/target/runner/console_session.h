@@ -10,6 +10,7 @@
 // next block the sound device asks for, so nothing clicks or stalls.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -36,12 +37,22 @@ class ConsoleSession : private ConsoleRun {
   ConsoleView View(std::span<const HostKeyHelp> help) const;
   // Any thread: whether anything of the console is to be drawn.
   bool visible() const;
+  // Any thread: counts every change of what the console shows (a frame, an action).
+  std::uint64_t changes() const { return changes_.load(); }
   // Any thread: the emulated time of the frame last handed out.
   Nanoseconds shownNs() const;
+  // Any thread (the audio thread): how fast the sound is to go, 0 paused (SlowedSound).
+  double soundScale() const { return soundScale_.load(); }
 
  private:
-  void SetPaused(bool paused) override { run_.pacer().SetPaused(paused); }
-  void SetSpeed(double factor) override { run_.pacer().SetSpeed(factor); }
+  void SetPaused(bool paused) override {
+    run_.pacer().SetPaused(paused);
+    soundScale_.store(paused ? 0.0 : run_.pacer().speed());
+  }
+  void SetSpeed(double factor) override {
+    run_.pacer().SetSpeed(factor);
+    if (soundScale_.load() > 0) soundScale_.store(factor);
+  }
   void Seek(Nanoseconds to) override {
     run_.RequestRestart(to);
     seekTo_ = to;
@@ -52,7 +63,9 @@ class ConsoleSession : private ConsoleRun {
   std::vector<ConsoleAction> posted_;
   ConsoleControls controls_;
   ConsoleView shown_;
-  std::optional<Nanoseconds> seekTo_;  // the action being carried out seeks there
+  std::optional<Nanoseconds> seekTo_;
+  std::atomic<double> soundScale_{1.0};
+  std::atomic<std::uint64_t> changes_{0};  // the action being carried out seeks there
 };
 
 }  // namespace target

@@ -24,6 +24,7 @@ int LiveRun::RunShow(const std::function<void()>& show) {
 }
 
 void LiveRun::Restart() {
+  if (beforeRestart) beforeRestart();
   const Nanoseconds seekTo = seekTo_.load();
   std::vector<TimedKeyEvent> replay;
   for (const TimedKeyEvent& e : host_.input().log())

@@ -33,6 +33,9 @@ class LiveRun {
   LiveInput& input() { return host_.input(); }
   // After every power-on, the first one included: a front end attaches to the new machine.
   std::function<void(Machine&)> onPowerOn;
+  // Before a restart lets the machine go: a front end lets go of what it holds of it (the
+  // audio thread's kit).
+  std::function<void()> beforeRestart;
 
   // From any thread: restart from power-on and run at full speed to emulated time `seekTo`
   // with the keys the run had by then.

@@ -47,11 +47,12 @@ int OverlayLayer::Text(int x, int y, std::string_view text, std::uint32_t argb, 
   return x;
 }
 
-void OverlayLayer::BlendOnto(std::uint32_t* picture) const {
+void OverlayLayer::BlendOnto(std::uint32_t* picture, int stride) const {
+  if (stride == 0) stride = width_;
   for (const Rect& r : drawn_)
     for (int y = r.y; y < r.y + r.height; ++y) {
       const std::uint32_t* over = &pixels_[static_cast<std::size_t>(y) * width_ + r.x];
-      std::uint32_t* under = picture + static_cast<std::size_t>(y) * width_ + r.x;
+      std::uint32_t* under = picture + static_cast<std::size_t>(y) * stride + r.x;
       for (int x = 0; x < r.width; ++x) {
         const std::uint32_t alpha = over[x] >> 24;
         if (alpha == 255)

@@ -40,8 +40,9 @@ class OverlayLayer {
   // the last character.
   int Text(int x, int y, std::string_view text, std::uint32_t argb, int scale);
 
-  // Blends the drawing onto an opaque 0xAARRGGBB picture of the layer's size.
-  void BlendOnto(std::uint32_t* picture) const;
+  // Blends the drawing onto an opaque 0xAARRGGBB picture of the layer's size, `stride` pixels
+  // a row (0: the layer's width).
+  void BlendOnto(std::uint32_t* picture, int stride = 0) const;
   // What was drawn, clipped to the layer: the only places a blend has to look.
   const std::vector<Rect>& drawn() const { return drawn_; }
 

@@ -1,6 +1,7 @@
 #include "target/frontends/window/audio_output.h"
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -16,8 +17,8 @@ constexpr int kBufferFrames = kHostAudioRate / 50;  // 20 ms
 
 }  // namespace
 
-AudioOutput::AudioOutput(SoundKit& kit, Tap tap, const std::optional<std::string>& name)
-    : kit_(kit), tap_(std::move(tap)) {
+AudioOutput::AudioOutput(SoundKit& kit, Tap tap, const std::optional<std::string>& name, Speed speed)
+    : kit_(&kit), tap_(std::move(tap)), speed_(std::move(speed)) {
   SilenceAlsaDiagnostics();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "xmas93: no audio device (%s); the show runs silently\n", SDL_GetError());
@@ -52,12 +53,26 @@ void AudioOutput::Close() {
   device_ = 0;
 }
 
+void AudioOutput::SetKit(SoundKit* kit) {
+  if (device_ != 0) SDL_LockAudioDevice(device_);
+  kit_ = kit;
+  if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
 void AudioOutput::Callback(void* self, Uint8* stream, int length) {
   auto* out = reinterpret_cast<std::int16_t*>(stream);
   const int frames = length / static_cast<int>(sizeof(std::int16_t) * kChannels);
   auto& output = *static_cast<AudioOutput*>(self);
-  output.kit_.RenderHostAudio(out, static_cast<std::size_t>(frames));
+  SoundKit* kit = output.kit_;
+  const double speed = output.speed_ ? output.speed_() : 1.0;
+  output.slowed_.Render(speed, out, static_cast<std::size_t>(frames), [kit](std::int16_t* o, std::size_t n) {
+    if (kit)
+      kit->RenderHostAudio(o, n);
+    else
+      std::fill_n(o, n * kChannels, std::int16_t{0});
+  });
   ScaleByVolume(out, static_cast<std::size_t>(frames) * kChannels, output.volume_.load());
+  if (output.muted_.load()) std::fill_n(out, static_cast<std::size_t>(frames) * kChannels, std::int16_t{0});
   if (output.tap_) output.tap_(out, static_cast<std::size_t>(frames));
 }
 

@@ -21,8 +21,10 @@ void FramePresenter::DestroyTextures() {
   if (native_) SDL_DestroyTexture(native_);
   if (prescaled_) SDL_DestroyTexture(prescaled_);
   if (hintTexture_) SDL_DestroyTexture(hintTexture_);
-  native_ = prescaled_ = hintTexture_ = nullptr;
+  if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
+  native_ = prescaled_ = hintTexture_ = overlayTexture_ = nullptr;
   hintGeneration_ = -1;
+  overlayWidth_ = overlayHeight_ = 0;
   nativeWidth_ = nativeHeight_ = prescaledWidth_ = prescaledHeight_ = 0;
 }
 
@@ -89,26 +91,11 @@ void FramePresenter::Draw() {
     SDL_RenderCopy(renderer_, native_, nullptr, &dest);
     SDL_SetTextureScaleMode(native_, SDL_ScaleModeNearest);
   }
-  DrawHint(dest);
-}
-
-void FramePresenter::DrawHint(const SDL_Rect& area) {
-  if (hint_.empty()) return;
-  const HintImage& image = hint_.ImageFor(area.w);
-  if (!hintTexture_ || hintGeneration_ != hint_.generation()) {
-    if (hintTexture_) SDL_DestroyTexture(hintTexture_);
-    hintTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                     image.height);
-    if (!hintTexture_) return;
-    SDL_SetTextureBlendMode(hintTexture_, SDL_BLENDMODE_BLEND);
-    SDL_UpdateTexture(hintTexture_, nullptr, image.argb.data(), image.width * static_cast<int>(sizeof(std::uint32_t)));
-    hintGeneration_ = hint_.generation();
-  }
-  // Centred at the bottom of the picture; a hint wider than the picture is cut on the right.
-  const int width = std::min(image.width, area.w);
-  const SDL_Rect from{0, 0, width, image.height};
-  const SDL_Rect where{area.x + (area.w - width) / 2, area.y + area.h - image.height, width, image.height};
-  SDL_RenderCopy(renderer_, hintTexture_, &from, &where);
+  if (hintTexture_) SDL_DestroyTexture(hintTexture_);
+  if (overlayTexture_) SDL_DestroyTexture(overlayTexture_);
+  native_ = prescaled_ = hintTexture_ = overlayTexture_ = nullptr;
+  hintGeneration_ = -1;
+  overlayWidth_ = overlayHeight_ = 0;
 }
 
 }  // namespace target

@@ -30,6 +30,7 @@ class FramePresenter : public Presenter {
   bool EnsureNative(int width, int height);
   bool EnsurePrescaled(int width, int height);
   void DrawHint(const SDL_Rect& area);
+  void DrawOverlayTexture(const OverlayLayer& overlay, const SDL_Rect& dest);
 
   SDL_Renderer* renderer_;
   SDL_Texture* native_ = nullptr;
@@ -41,6 +42,10 @@ class FramePresenter : public Presenter {
   int maxTextureSize_ = 4096;
   bool targetsSupported_ = false;
   std::vector<std::uint32_t> argb_;
+  SDL_Texture* overlayTexture_ = nullptr;  // the console, blended over the picture
+  int overlayWidth_ = 0, overlayHeight_ = 0;
+  std::vector<Rect> uploaded_;             // what the texture holds of the last drawing
+  std::vector<std::uint32_t> rows_;
 };
 
 }  // namespace target

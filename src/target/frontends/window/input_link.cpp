@@ -19,6 +19,14 @@ void InputLink::RequestQuit() {
   wake_.notify_all();
 }
 
+void InputLink::Wake() {
+  {
+    const std::lock_guard lock(mutex_);
+    woken_ = true;
+  }
+  wake_.notify_all();
+}
+
 bool InputLink::DeliverTo(Keyboard& keyboard) {
   if (!pending_.load()) return false;
   std::vector<KeyEvent> due;
@@ -42,7 +50,8 @@ bool InputLink::TakeInto(LiveInput& input) {
 
 void InputLink::SleepUntil(std::chrono::steady_clock::time_point when) {
   std::unique_lock lock(mutex_);
-  wake_.wait_until(lock, when, [this] { return quit_.load() || !events_.empty(); });
+  wake_.wait_until(lock, when, [this] { return quit_.load() || !events_.empty() || woken_; });
+  woken_ = false;
 }
 
 }  // namespace target

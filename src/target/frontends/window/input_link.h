@@ -20,6 +20,8 @@ class InputLink {
  public:
   void Push(const KeyEvent& event);
   void RequestQuit();
+  // Wakes a sleeping show thread without an event (the console has work for it).
+  void Wake();
   bool quitRequested() const { return quit_.load(); }
 
   // Applies every queued event to the keyboard; true when there were any.
@@ -35,6 +37,7 @@ class InputLink {
   std::vector<KeyEvent> events_;
   std::atomic<bool> quit_{false};
   std::atomic<bool> pending_{false};  // events_ is not empty: lets the hot path skip the lock
+  bool woken_ = false;
 };
 
 }  // namespace target

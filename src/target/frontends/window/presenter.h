@@ -5,7 +5,11 @@
 #include <string>
 
 #include "target/frontends/window/key_hint.h"
+#include <functional>
+#include <optional>
+
 #include "target/machine/scanout.h"
+#include "target/runner/overlay_layer.h"
 
 namespace target {
 
@@ -32,8 +36,18 @@ class Presenter {
   bool hasFrame() const { return hasFrame_; }
   const Frame& frame() const { return frame_; }
 
+  // Drawn by each Draw over the picture, at the picture area's size; none when empty.
+  std::function<void(OverlayLayer&)> drawOverlay;
+
  protected:
   virtual void Convert() = 0;  // frame() changed
+  // The overlay for an area of this size, drawn afresh; null when there is none.
+  const OverlayLayer* DrawOverlay(int width, int height) {
+    if (!drawOverlay || width <= 0 || height <= 0) return nullptr;
+    if (!overlay_ || overlay_->width() != width || overlay_->height() != height) overlay_.emplace(width, height);
+    drawOverlay(*overlay_);
+    return &*overlay_;
+  }
 
   bool sharp_ = false;
   HintOverlay hint_;
@@ -41,6 +55,7 @@ class Presenter {
  private:
   Frame frame_;
   bool hasFrame_ = false;
+  std::optional<OverlayLayer> overlay_;
 };
 
 }  // namespace target

@@ -29,21 +29,25 @@ void SurfacePresenter::Draw() {
   const std::uint32_t format = surface->format->format;
   auto* origin = static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(area_.y) * surface->pitch +
                  static_cast<std::ptrdiff_t>(area_.x) * surface->format->BytesPerPixel;
-  // The hint goes over the scaled picture, centred at its bottom (from the left if too wide).
+  // The hint goes over the scaled picture, centred at its bottom (from the left if too wide);
+  // the console over both.
   auto drawHint = [&](std::uint32_t* pixels, std::ptrdiff_t pitch) {
     if (hint_.empty()) return;
     const HintImage& hint = hint_.ImageFor(area_.width);
     BlendHint(hint, pixels, pitch, area_.width, area_.height, std::max(0, (area_.width - hint.width) / 2),
               area_.height - hint.height);
   };
+  const OverlayLayer* overlay = DrawOverlay(area_.width, area_.height);
   if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {  // the X server's usual
     auto* pixels = reinterpret_cast<std::uint32_t*>(origin);
     scaler_.Scale(native_.data(), nativeWidth, nativeHeight, pixels, surface->pitch / 4, area_.width, area_.height);
     drawHint(pixels, surface->pitch / 4);
+    if (overlay) overlay->BlendOnto(pixels, surface->pitch / 4);
   } else {
     scaled_.resize(static_cast<std::size_t>(area_.width) * static_cast<std::size_t>(area_.height));
     scaler_.Scale(native_.data(), nativeWidth, nativeHeight, scaled_.data(), area_.width, area_.width, area_.height);
     drawHint(scaled_.data(), area_.width);
+    if (overlay) overlay->BlendOnto(scaled_.data());
     SDL_ConvertPixels(area_.width, area_.height, SDL_PIXELFORMAT_ARGB8888, scaled_.data(), area_.width * 4, format,
                       origin, surface->pitch);
   }

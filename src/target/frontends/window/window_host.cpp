@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "target/frontends/video/live_recorder.h"
+#include "target/runner/console_session.h"
 
 namespace target {
 
@@ -32,11 +33,13 @@ void WindowHost::WaitUntil(Nanoseconds when, bool precise) {
 
 bool WindowHost::Collect(LiveInput& input) {
   if (input_.quitRequested()) return true;
+  if (console_) console_->ApplyPosted();
   input_.TakeInto(input);
   return false;
 }
 
 void WindowHost::OnFrame(const Frame& frame, bool) {
+  if (console_) console_->OnFrame(CurrentMachine(), frame);
   frames_.Publish(frame);
   if (recorder_) recorder_->OfferFrame(frame);
 }

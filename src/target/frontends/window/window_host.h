@@ -13,6 +13,7 @@
 
 namespace target {
 
+class ConsoleSession;
 class LiveRecorder;
 
 class WindowHost : public LiveFrontEnd {
@@ -42,12 +43,15 @@ class WindowHost : public LiveFrontEnd {
 
   // Each retrace's frame also goes to the recorder (which takes it only while it records).
   void SetRecorder(LiveRecorder* recorder) { recorder_ = recorder; }
+  // The viewer's console: its keys carried out where input is collected, each frame's view kept.
+  void SetConsole(ConsoleSession* console) { console_ = console; }
 
  private:
   InputLink& input_;
   FrameMailbox& frames_;
   ClockHooks clock_;
   LiveRecorder* recorder_ = nullptr;
+  ConsoleSession* console_ = nullptr;
 };
 
 }  // namespace target

@@ -9,6 +9,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "target/frontends/video/live_recorder.h"
 #include "target/frontends/window/audio_output.h"
 #include "target/frontends/window/frame_presenter.h"
+#include "target/frontends/window/key_routes.h"
 #include "target/frontends/window/key_hint.h"
 #include "target/frontends/window/screenshot.h"
 #include "target/frontends/window/sdl_drivers.h"
@@ -31,6 +33,8 @@
 #include "target/frontends/window/window_settings.h"
 #include "target/runner/settings_file.h"
 #include "target/frontends/window/x11_window.h"
+#include "target/runner/console_overlay.h"
+#include "target/runner/console_session.h"
 #include "target/runner/live_run.h"
 
 namespace target {
@@ -146,10 +150,10 @@ bool ChoosePresenter(SdlSession& sdl) {
 class WindowLoop {
  public:
   WindowLoop(SdlSession& sdl, InputLink& input, FrameMailbox& frames, std::filesystem::path shotDir,
-             Uint32 showEndedEvent, int windowWidth, int windowHeight, LiveRecorder& recorder, SoundKit& kit,
-             WindowSound& sound, AudioOutput& audio, bool hint)
+             Uint32 showEndedEvent, int windowWidth, int windowHeight, LiveRecorder& recorder,
+             ConsoleSession& console, WindowSound& sound, AudioOutput& audio, bool hint)
       : sdl_(sdl), input_(input), frames_(frames), presenter_(*sdl.presenter), keys_(input),
-        recorder_(recorder), kit_(kit), sound_(sound), audio_(audio), hint_(hint),
+        recorder_(recorder), console_(console), sound_(sound), audio_(audio), hint_(hint),
         shotDir_(std::move(shotDir)), showEndedEvent_(showEndedEvent),
         windowedWidth_(windowWidth), windowedHeight_(windowHeight) {}
 
@@ -164,14 +168,20 @@ class WindowLoop {
   void Screenshot();
   void PressSoundKey(SoundKey key);
   void EndStartHint();
+  // A console key: carried out, and kept from the show (its release too).
+  void ConsoleKeyDown(const SDL_KeyboardEvent& k);
+  void FollowConsole();
 
   SdlSession& sdl_;
-  [[maybe_unused]] InputLink& input_;
+  InputLink& input_;
   FrameMailbox& frames_;
   Presenter& presenter_;
   SdlKeyTranslator keys_;
   LiveRecorder& recorder_;
-  SoundKit& kit_;
+  ConsoleSession& console_;
+  std::set<SDL_Scancode> consoleKeysDown_;
+  bool consoleDrawn_ = false;
+  std::uint64_t consoleChanges_ = 0;
   WindowSound& sound_;
   AudioOutput& audio_;
   bool hint_;  // the host's lines over the picture: the keys at the start, the end's
@@ -215,6 +225,7 @@ bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>&
       presenter_.Show(incoming_);
       dirty_ = true;
     }
+    FollowConsole();
     if (dirty_) {
       presenter_.Draw();
       presenter_.Present();
@@ -233,6 +244,7 @@ void WindowLoop::Handle(const SDL_Event& e) {
       HandleKeyDown(e.key);
       break;
     case SDL_KEYUP:
+      if (consoleKeysDown_.erase(e.key.keysym.scancode) > 0) break;  // its press never reached the show
       if (!ended_) keys_.KeyUp(e.key);
       break;
     case SDL_TEXTINPUT:
@@ -269,26 +281,31 @@ void WindowLoop::Handle(const SDL_Event& e) {
 }
 
 void WindowLoop::HandleKeyDown(const SDL_KeyboardEvent& k) {
-  const SDL_Scancode sc = k.keysym.scancode;
-  const bool alt = (k.keysym.mod & KMOD_ALT) != 0, ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
   // The front end's own keys never reach the machine.
-  if (alt && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
-    if (!k.repeat) ToggleFullScreen();
-    return;
-  }
-  if (sc == SDL_SCANCODE_PRINTSCREEN || (ctrl && sc == SDL_SCANCODE_F5)) {
-    if (!k.repeat) Screenshot();
-    return;
-  }
-  if (ctrl && sc == SDL_SCANCODE_F7) {
-    if (!k.repeat) recorder_.Toggle();
-    return;
-  }
-  if (ctrl && (sc == SDL_SCANCODE_F8 || sc == SDL_SCANCODE_F9 || sc == SDL_SCANCODE_F10)) {
-    // The volume keys repeat while held; mute does not.
-    if (sc != SDL_SCANCODE_F8) PressSoundKey(sc == SDL_SCANCODE_F9 ? SoundKey::kVolumeDown : SoundKey::kVolumeUp);
-    else if (!k.repeat) PressSoundKey(SoundKey::kMute);
-    return;
+  switch (RouteKeyDown(k.keysym.scancode, k.keysym.mod)) {
+    case KeyRoute::kFullScreen:
+      if (!k.repeat) ToggleFullScreen();
+      return;
+    case KeyRoute::kScreenshot:
+      if (!k.repeat) Screenshot();
+      return;
+    case KeyRoute::kRecording:
+      if (!k.repeat) recorder_.Toggle();
+      return;
+    case KeyRoute::kMute:
+      if (!k.repeat) PressSoundKey(SoundKey::kMute);
+      return;
+    case KeyRoute::kVolumeDown:  // the volume keys repeat while held; mute does not
+      PressSoundKey(SoundKey::kVolumeDown);
+      return;
+    case KeyRoute::kVolumeUp:
+      PressSoundKey(SoundKey::kVolumeUp);
+      return;
+    case KeyRoute::kConsole:
+      ConsoleKeyDown(k);
+      return;
+    case KeyRoute::kShow:
+      break;
   }
   if (ended_) {
     const bool modifier = k.keysym.sym == SDLK_LCTRL || k.keysym.sym == SDLK_RCTRL || k.keysym.sym == SDLK_LSHIFT ||
@@ -297,6 +314,45 @@ void WindowLoop::HandleKeyDown(const SDL_KeyboardEvent& k) {
     return;
   }
   keys_.KeyDown(k);
+}
+
+void WindowLoop::ConsoleKeyDown(const SDL_KeyboardEvent& k) {
+  const auto action = ConsoleActionOfKey(k.keysym.scancode, k.keysym.mod);
+  if (!action) return;
+  consoleKeysDown_.insert(k.keysym.scancode);
+  // Once the show has ended there is no run to move; what only the drawing shows still works.
+  const bool drawingOnly = *action == ConsoleAction::kToggleHelp || *action == ConsoleAction::kToggleConsole;
+  if (ended_ && !drawingOnly) return;
+  const bool repeatable = *action == ConsoleAction::kStepFrame || *action == ConsoleAction::kSeekBack ||
+                          *action == ConsoleAction::kSeekForward;
+  if (k.repeat && !repeatable) return;
+  console_.Post(*action);
+  input_.Wake();
+  dirty_ = true;
+}
+
+// The console is drawn over the picture while shown, and again whenever what it shows changed.
+void WindowLoop::FollowConsole() {
+  static constexpr HostKeyHelp kWindowKeys[] = {
+      {"Alt+Enter", "full screen and back"},
+      {"PrtScr, Ctrl+F5", "a screenshot"},
+      {"Ctrl+F7", "start or stop a recording"},
+      {"Ctrl+F8", "mute and sound again"},
+      {"Ctrl+F9, F10", "the volume down and up"},
+  };
+  const bool visible = console_.visible();
+  if (visible != consoleDrawn_) {
+    consoleDrawn_ = visible;
+    if (visible) {
+      presenter_.drawOverlay = [this](OverlayLayer& layer) { DrawConsole(console_.View(ConsoleHelp(kWindowKeys)), layer); };
+    } else {
+      presenter_.drawOverlay = nullptr;
+    }
+    presenter_.WindowChanged();
+    dirty_ = true;
+  }
+  if (visible && console_.changes() != consoleChanges_) dirty_ = true;
+  consoleChanges_ = console_.changes();
 }
 
 void WindowLoop::ToggleFullScreen() {
@@ -316,7 +372,7 @@ void WindowLoop::ToggleFullScreen() {
 
 void WindowLoop::PressSoundKey(SoundKey key) {
   const std::string now = sound_.Press(key);
-  kit_.SetMuted(sound_.muted());
+  audio_.SetMuted(sound_.muted());
   audio_.SetVolume(sound_.volume());
   std::printf("xmas93: %s\n", now.c_str());
   std::fflush(stdout);
@@ -392,12 +448,17 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
   // The show's thread may take input at any moment: the host looks on every advance.
   LiveRun run(std::move(config), host, LiveHost::Calls::kEveryAdvance, options.tracePath);
   if (!run.PowerOn()) return kExitCannotWrite;
-  Machine& machine = run.machine();
-  AudioOutput audio(machine.kit(), [&recorder](const std::int16_t* stereo, std::size_t n) { recorder.OfferAudio(stereo, n); },
-                    options.audioDevice);
+  ConsoleSession console(run);
+  host.SetConsole(&console);
+  AudioOutput audio(
+      run.machine().kit(), [&recorder](const std::int16_t* stereo, std::size_t n) { recorder.OfferAudio(stereo, n); },
+      options.audioDevice, [&console] { return console.soundScale(); });
+  // A seek powers on afresh: the sound follows the new machine's kit, never the one let go.
+  run.beforeRestart = [&audio] { audio.SetKit(nullptr); };
+  run.onPowerOn = [&audio](Machine& m) { audio.SetKit(&m.kit()); };
   WindowSound sound(options.volume, options.muted);
   audio.SetVolume(sound.volume());
-  machine.kit().SetMuted(sound.muted());
+  audio.SetMuted(sound.muted());
   const auto settingsFile = SettingsPath(Environment);
 
   std::atomic<bool> showEnded{false};
@@ -408,7 +469,7 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
     pushEvent(showEndedEvent);
   });
 
-  WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height, recorder, machine.kit(), sound, audio,
+  WindowLoop loop(sdl, input, frames, startDir, showEndedEvent, width, height, recorder, console, sound, audio,
                   options.hint);
   const bool closedMidShow = loop.Run(showEnded, exitCode);
   KeepSoundSettings(sound, settingsFile);  // the keys' volume and mute, for the next run
