@@ -23,6 +23,23 @@ constexpr KeyDef kKeys[] = {
      "settings file"},
     {KeySection::kWindow, "Ctrl+F9, Ctrl+F10", "",
      "the volume 10 % down, 10 % up (0 to 100 %, printed); kept in the settings file"},
+    {KeySection::kWindow, "Ctrl+F1", "", "the help: every key of the window over the picture"},
+    {KeySection::kWindow, "Ctrl+F2", "",
+     "the console over the picture: the DAC's 256 entries with those written in the last frame outlined, the "
+     "time, frame, chapter and step, the last scan code, the music's position and channels, a timeline of the "
+     "chapters reached"},
+    {KeySection::kWindow, "Ctrl+F3", "",
+     "pauses and goes on: emulated time, the picture and the music stand (the sound fades out)"},
+    {KeySection::kWindow, "Ctrl+F4", "", "one retrace forward, paused (the first press pauses)"},
+    {KeySection::kWindow, "Ctrl+F6", "",
+     "slow motion: 1/2, 1/4, 1/8 of real time and back; the music slowed with its pitch"},
+    {KeySection::kWindow, "Ctrl+Left, Ctrl+Right", "",
+     "five seconds back, on: the run from power-on with the input given before that moment (on: with none "
+     "added), at full speed, then exactly as a straight run with that input; the keys from there on make the "
+     "input"},
+    {KeySection::kWindow, "Ctrl+PageUp, Ctrl+PageDown", "",
+     "to the start of this chapter (of the one before, within 2 s of it), to the next chapter reached so far"},
+    {KeySection::kWindow, "Ctrl+Home", "", "back to power-on, the input kept: the run replays it"},
     {KeySection::kWindow, "Ctrl+Break, Ctrl+C", "",
      "a break request: the show notices it at its next key read or console write and ends with ^C (exit code "
      "255)"},
