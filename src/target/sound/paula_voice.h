@@ -42,6 +42,7 @@ class PaulaVoice {
   // 256 times smaller; kEachVoice: each product >> 8, so a level of 256 keeps the sample * volume).
   // The DMA moves on whatever the levels. overwriteOwn: the own side holds nothing yet (this
   // voice is its first), so it is written, not added to; the other side is always added to.
+  // Both point at `frames` sums, whether or not the other side takes a share.
   void MixAdd(std::span<const std::int8_t> memory, std::int32_t* own, std::int32_t* other, std::size_t frames,
               int rate, Interpolation interpolation, Rounding rounding, int ownLevel, int otherLevel,
               bool overwriteOwn);

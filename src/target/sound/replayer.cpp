@@ -55,7 +55,8 @@ void Replayer::RenderChannels(std::int32_t* out, std::size_t frames) {
       frames, kMixChunk,
       [&](std::size_t at, std::size_t run) {
         for (std::size_t c = 0; c < count; ++c) {
-          channels_[c].voice.MixAdd(song_.memory, one.data(), nullptr, run, options_.rate, options_.interpolation,
+          // No share for the other side: it is never written, but must be a buffer of `run` frames.
+          channels_[c].voice.MixAdd(song_.memory, one.data(), one.data(), run, options_.rate, options_.interpolation,
                                     Rounding::kEachVoice, levels_[c], 0, true);
           for (std::size_t i = 0; i < run; ++i) out[(at + i) * count + c] = one[i];
         }

@@ -108,8 +108,8 @@ void MixToStereo(std::span<PaulaVoice* const> voices, std::span<const int> level
     for (std::size_t c = 0; c < voices.size(); ++c) {
       const bool onLeft = folded || PlaysOnLeft(static_cast<int>(c));
       bool& written = onLeft ? leftWritten : rightWritten;
-      voices[c]->MixAdd(memory, onLeft ? left : right, nullptr, frames, rate, interpolation, rounding, levels[c], 0,
-                        !written);
+      voices[c]->MixAdd(memory, onLeft ? left : right, onLeft ? right : left, frames, rate, interpolation, rounding,
+                        levels[c], 0, !written);
       written = true;
     }
     if (folded) return PackFolded(left, frames, 7 + headroom, out);
