@@ -252,8 +252,6 @@ TEST_P(RealModulesAgainstNewestLibopenmpt, EveryChannelAgreesWithItsRendering) {
   const auto module = target::sound::Module::Parse(bytes, &why);
   ASSERT_TRUE(module) << "our loader refuses what libopenmpt plays: " << why;
   ASSERT_EQ(static_cast<std::size_t>(module->channelCount()), theirs.streams.size());
-  if (module->channelCount() != target::sound::kChannels)
-    GTEST_SKIP() << module->channelCount() << " channels: the replayer mixes 4";
   const oracle::OurChannels ours = oracle::RenderOurChannels(*module, kRate, 30);
   double sum = 0, lowest = 1;
   std::string figures;

@@ -93,7 +93,7 @@ class Channel : public ChannelState {
 
  private:
   void LoadInstrument(const SampleHeader& sample);
-  void SetPeriodFromNote();
+  void SetPeriodFromNote(const Song& song);
   void TickZeroEffects(Song& song);
   void ExtendedEffect(Song& song);
   void Retrigger();

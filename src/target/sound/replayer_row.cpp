@@ -55,7 +55,7 @@ bool Channel::StartRow(const Note& cell, Song& song) {
     // below, once more after: the next note without an instrument starts twice as far in.
     TickZeroEffects(song);
   }
-  SetPeriodFromNote();
+  SetPeriodFromNote(song);
   if (cell.effect == 0xE && (cell.param >> 4) == 0xD) {  // EDx plays it later
     delayedNoteWaiting = true;
     TickZeroEffects(song);
@@ -90,10 +90,16 @@ void Channel::LoadInstrument(const SampleHeader& sample) {
 }
 
 // Notes are written with finetune 0 periods; the note's place in that row picks the period
-// from the sample's finetune row.
-void Channel::SetPeriodFromNote() {
+// from the sample's finetune row. The PC trackers that wrote modules of other channel counts
+// reached octaves past the Amiga's three: there a note above B-3 or below C-1 plays at the
+// period written, moved by the finetune as C-1 is (where ProTracker would find no note).
+void Channel::SetPeriodFromNote(const Song& song) {
   const int index = FindInRow(PeriodRow(0), note.period);
   period = PeriodAt(PeriodRow(finetune) + index);
+  const bool pastTheTable =
+      note.period < PeriodAt(PeriodRow(0) + kNotesPerFinetune - 1) || note.period > PeriodAt(PeriodRow(0));
+  if (pastTheTable && song.module.channelCount() != kChannels)
+    period = static_cast<std::uint16_t>(note.period * PeriodAt(PeriodRow(finetune)) / PeriodAt(PeriodRow(0)));
 }
 
 // Effects read on tick 0, after the row's note (if any) has been set up.
