@@ -2,7 +2,9 @@
 // The page's figures in headless Chromium: file size, first frame, the scripted whole show's
 // speed, and a real-time run (main-thread work per emulated frame in the main scene, audio
 // underruns over two minutes). Run after make web (its tests install puppeteer-core):
-//   node bench/web-bench.js [--quick] [--scenes [--sharp]]
+//   node bench/web-bench.js [--quick] [--scenes [--sharp]] [--scripted]
+// --scripted times the scripted whole show beside the native machine's (XMAS93_BENCH_VIDEO
+// names a bench_video for the in-memory figure when the native build has none).
 // --scenes measures only the whole browser's CPU in each scene, as bench/measure-show.sh
 // scenes measures the window's (bench/measure-show.sh BUILD page runs both, side by side).
 'use strict';
@@ -14,6 +16,7 @@ const lib = require(path.join(__dirname, '..', 'tests', 'web', 'lib.js'));
 const quick = process.argv.includes('--quick');
 const scenesOnly = process.argv.includes('--scenes');
 const sharp = process.argv.includes('--sharp');  // the page's sharp scaling (default smooth)
+const scriptedOnly = process.argv.includes('--scripted');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -78,7 +81,65 @@ async function scenes(browser) {
   await page.close();
 }
 
+// The scripted whole show in the page (no audio, and with it) beside the native machine's:
+// headless in memory (bench_video, when the build has it), headless as a process, and --wav.
+async function scripted(browser) {
+  const { spawnSync } = require('node:child_process');
+  const runs = 9;
+  const stats = (ms) => { const s = ms.slice().sort((a, b) => a - b); return { best: s[0], median: s[Math.floor(s.length / 2)] }; };
+  const show = (label, st) => console.log(`  ${label.padEnd(46)} best ${st.best.toFixed(0).padStart(4)} ms, median ${st.median.toFixed(0).padStart(4)} ms`);
+  const script = fs.readFileSync(lib.SHOW_SCRIPT, 'utf8');
+  const page = await lib.openPage(browser, 'autostart=0');
+  const pageMs = {};
+  for (const audio of [false, true]) {
+    const walls = [];
+    for (let i = 0; i < runs; ++i)
+      walls.push(await page.evaluate(async (script, audio) => (await window.xmas93.run({ script, audio })).wallMs, script, audio));
+    pageMs[audio] = stats(walls);
+  }
+  await page.close();
+  const wav = path.join(require('node:os').tmpdir(), 'xmas93-web-bench-' + process.pid + '.wav');
+  const nativeMs = (extra) => {
+    const walls = [];
+    for (let i = 0; i < runs; ++i) {
+      const t0 = process.hrtime.bigint();
+      const r = spawnSync(lib.NATIVE, ['--headless', '--dir', lib.DATA, '--script', lib.SHOW_SCRIPT, ...extra], { stdio: 'ignore' });
+      if (r.status !== 0) throw new Error('the native run ended with ' + r.status);
+      walls.push(Number(process.hrtime.bigint() - t0) / 1e6);
+    }
+    return stats(walls);
+  };
+  const processMs = nativeMs([]), wavMs = nativeMs(['--wav', wav]);
+  fs.rmSync(wav, { force: true });
+  let memoryMs = null;
+  const benchVideo = process.env.XMAS93_BENCH_VIDEO || path.join(path.dirname(lib.NATIVE), 'bench_video');
+  if (fs.existsSync(benchVideo)) {
+    const r = spawnSync(benchVideo, ['--benchmark_filter=^WholeShowNoFrames', '--benchmark_format=json'],
+                        { encoding: 'utf8', env: Object.assign({}, process.env, { XMAS93_DATA: lib.DATA, XMAS93_SCRIPT: lib.SHOW_SCRIPT }) });
+    const b = JSON.parse(r.stdout).benchmarks[0];
+    memoryMs = b.real_time;
+  }
+  console.log('== The scripted whole show (' + runs + ' runs each)');
+  show('page, no audio', pageMs[false]);
+  if (memoryMs !== null) console.log(`  ${'native headless in memory (bench_video)'.padEnd(46)} ${memoryMs.toFixed(0).padStart(9)} ms: ` +
+                                     `the page ${(pageMs[false].best / memoryMs).toFixed(2)}x (best), ${(pageMs[false].median / memoryMs).toFixed(2)}x (median); goal <= 2x`);
+  show('native headless, whole process', processMs);
+  show('page, with its audio', pageMs[true]);
+  show('native --wav, whole process', wavMs);
+  console.log(`  the page with audio over native --wav: ${(pageMs[true].best / wavMs.best).toFixed(2)}x (best), ` +
+              `${(pageMs[true].median / wavMs.median).toFixed(2)}x (median); goal <= 1.5x`);
+}
+
 (async () => {
+  if (scriptedOnly) {
+    const browser = await lib.launch();
+    try {
+      await scripted(browser);
+    } finally {
+      await browser.close();
+    }
+    return;
+  }
   if (scenesOnly) {
     const browser = await lib.launch();
     try {
