@@ -5,7 +5,6 @@
   'use strict';
 
   const RATE = 48000;                       // the host stream: 16-bit stereo at 48 kHz
-  const FAR_BEHIND_NS = 100e6;              // lagging more: re-base instead of racing to catch up
   const SCRIPTED_YIELD = 'message';
   const MODULE_FILE = 'DATA3';              // the music the kit loads
 
@@ -450,14 +449,14 @@
   }
 
   // ---- The live run ----
-  let live = null;  // { mod, wallBase, emulBase, resolveTurn, ended }
+  let live = null;  // { mod, resolveTurn, ended, ... }
   let runCounter = 0;
 
   function startLive(music) {
     if (live) stopLive();
     hideEnd();
-    const run = { id: ++runCounter, mod: null, wallBase: 0, emulBase: 0, resolveTurn: null, ended: false,
-                  lastShown: -1, rebases: 0, work: [], turnStart: 0, music, answers: null, typeAhead: null,
+    const run = { id: ++runCounter, mod: null, resolveTurn: null, ended: false,
+                  lastShown: -1, work: [], turnStart: 0, music, answers: null, typeAhead: null,
                   replayed: null, musicHeard: false, unchangedTurns: 0 };
     // A dropped module: the dialog is answered as the viewer answered it last, so the only wait
     // is the show's own opening.
@@ -520,27 +519,17 @@
     else requestAnimationFrame(tick);
   }
 
+  // Each turn hands the core the clock and the page's visibility and gives the show its turn;
+  // the core paces (and re-bases after a stall) as the window does.
   function tick(now) {
     const run = live;
     if (!run || run.ended) return;
     nextTurn(run);
     followDialog(run);
     refreshStatus();
-    if (document.hidden || !run.resolveTurn) return;
-    const mod = run.mod;
-    const emul = mod._xmas93_now();
-    if (!run.wallBase) {
-      run.wallBase = now;
-      run.emulBase = emul;
-    }
-    let budget = run.emulBase + (now - run.wallBase) * 1e6;
-    if (budget - emul > FAR_BEHIND_NS) {  // a stall: start counting afresh, no race to catch up
-      run.wallBase = now;
-      run.emulBase = emul;
-      budget = emul;
-      run.rebases++;
-    }
-    mod._xmas93_set_budget(budget);
+    if (!run.resolveTurn) return;
+    run.mod._xmas93_set_hidden(document.hidden ? 1 : 0);
+    run.mod._xmas93_set_clock(now * 1e6);
     const resolve = run.resolveTurn;
     run.resolveTurn = null;
     run.turnStart = performance.now();
@@ -561,12 +550,12 @@
 
   // Hidden: emulated time stops and the music pauses; shown: both go on from where they were.
   document.addEventListener('visibilitychange', () => {
+    if (live && live.mod && !live.ended) live.mod._xmas93_set_hidden(document.hidden ? 1 : 0);
     if (document.hidden) {
       releaseAllKeys();
       if (audioCtx) audioCtx.suspend();
-    } else {
-      if (live && live.mod) live.wallBase = 0;  // re-base at the next frame: no catch-up
-      if (audioCtx) watchSoundStart();
+    } else if (audioCtx) {
+      watchSoundStart();
     }
   });
 
@@ -785,13 +774,15 @@
       const run = live;
       if (!run || !run.mod) return null;
       return { emulatedNs: run.mod._xmas93_now(), framesTaken: run.mod._xmas93_frames_taken(), ended: run.ended,
-               rebases: run.rebases, deviceRate: run.ended ? 0 : run.mod._xmas93_device_rate() };
+               rebases: run.mod._xmas93_rebases(), deviceRate: run.ended ? 0 : run.mod._xmas93_device_rate() };
     },
     // [ms of main-thread work, frames taken so far, emulated ns] of the recent turns.
     workTimes: (fromNs = 0) => (live ? live.work.filter((w) => w[2] >= fromNs) : []),
     // The machine's keyboard events for a browser key (a KeyboardEvent or a plain object like one).
     keyEvents: (e) => translateKeyDown(Object.assign({ getModifierState: () => false }, e)),
     keyDown: (makeCode) => !!(live && live.mod && live.mod._xmas93_key_down(makeCode)),
+    // Emulated ns the machine held the key at its last press and release; -1 for none yet.
+    lastHoldNs: (makeCode) => (live && live.mod ? live.mod._xmas93_last_hold_ns(makeCode) : -1),
     liveConsole: () => (live && live.console ? live.console.slice() : []),
     // A hash of the newest live frame: as the canvas holds it at width x height (a whole-number
     // prescale of the native picture), or with no size as the RGB of a 1600x1200 --shot.

@@ -123,6 +123,22 @@ test('keys the show uses never reach the browser; its own shortcuts stay; focus 
   await page.close();
 });
 
+test('a tap within one frame is held down for a frame, as in the window', async () => {
+  const page = await lib.openPage(browser);
+  await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.3e9; });
+  // Press and release in one task: the show gets both in the same turn.
+  await page.evaluate(() => {
+    const init = { code: 'ShiftLeft', key: 'Shift', cancelable: true, bubbles: true };
+    window.dispatchEvent(new KeyboardEvent('keydown', init));
+    window.dispatchEvent(new KeyboardEvent('keyup', init));
+  });
+  await waitFor(page, () => window.xmas93.lastHoldNs(0x2A) >= 0);
+  const held = await page.evaluate(() => window.xmas93.lastHoldNs(0x2A));
+  // A refresh of the text mode (70.09 Hz), the slower of the two; without the hold, 0.
+  assert.ok(held >= 14.2e6 && held < 2 * 14.3e6, 'held ' + held + ' ns');
+  await page.close();
+});
+
 test('the page opens from file:// without errors and shows the device menu as the native machine does', async () => {
   const page = await lib.openPage(browser);
   await waitFor(page, () => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.6e9; });

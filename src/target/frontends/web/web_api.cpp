@@ -1,6 +1,7 @@
 // The C API the page drives. Two kinds of run, both on the page's one thread:
-//  - live: emulated time follows the budget the page sets from performance.now(); the show
-//    yields to the browser (Asyncify) whenever it reaches the budget;
+//  - live: emulated time follows the clock the page gives (performance.now()), paced by the
+//    runner as in the window; the show yields to the browser (Asyncify) whenever it reaches
+//    what the clock allows;
 //  - scripted: the headless machine's rules (script input, frames at asked times, the audio
 //    pulled by emulated time), as fast as the page can, yielding now and then only so that
 //    the page stays responsive. Its frames and samples are those of the native --shot and
@@ -19,16 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "target/runner/scripted_host.h"
-#include "target/runner/shot_schedule.h"
-#include "target/runner/script.h"
-#include "target/services/kit/kit.h"
+#include "target/frontends/web/web_host.h"
 #include "target/machine/machine.h"
+#include "target/machine/scanout.h"
+#include "target/runner/live_run.h"
 #include "target/runner/option_table.h"
 #include "target/runner/options.h"
 #include "target/runner/png_writer.h"
-#include "target/machine/scanout.h"
-#include "target/frontends/web/web_host.h"
+#include "target/runner/scripted_run.h"
+#include "target/services/kit/kit.h"
 
 // The page's turn: it resolves once an animation frame has moved the budget on (live) or at
 // once after the browser has had a look at its events (scripted).
@@ -67,18 +67,6 @@ std::optional<Options> PageOptions(const char* joined) {
   return std::nullopt;
 }
 
-int RunShow() {
-  try {
-    WebShow();
-  } catch (const ProgramExit& exit) {
-    return exit.code;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "xmas93: internal error: %s\n", error.what());
-    return kExitInternal;
-  }
-  return 0;
-}
-
 // A captured frame in the forms the page hands out.
 struct CapturedFrame {
   Frame frame;
@@ -88,6 +76,7 @@ struct CapturedFrame {
 
 struct State {
   std::unique_ptr<WebHost> live;
+  std::unique_ptr<LiveRun> liveRun;
   Machine* machine = nullptr;
   std::vector<std::int16_t> audio;     // host stream not yet taken by the page
   std::vector<CapturedFrame> shots;    // scripted run: in time order
@@ -95,8 +84,7 @@ struct State {
   std::vector<std::uint8_t> rgba;      // the last picture converted for the page
   int rgbaWidth = 0, rgbaHeight = 0;
   bool keepAudio = true;
-  Frame drawn;             // the live picture the page drew last
-  bool drawnAny = false;
+  std::uint64_t drawnChanges = 0;  // the live picture's changes when the page drew last
   Nanoseconds endedAtNs = 0;  // where the last run stopped, for the page's report
 };
 State g;
@@ -166,12 +154,6 @@ void KeepAudio(Machine& machine) {
   });
 }
 
-void EndAudio(Machine& machine) {
-  machine.kit().FlushPull();  // the stream lasts as long as the run, as the WAV does
-  machine.kit().Stop();
-  machine.kit().PullByEmulatedTime(nullptr);
-}
-
 // What escapes a whole run, its end included (memory running out while the page keeps the
 // frames asked for, say), ends it with the internal-error code and a line saying why: an
 // exception let through would reach the page as a bare number.
@@ -209,16 +191,19 @@ int RunLive(const char* args) {
   config.directory = kDataDirectory;
   if (!options->timeOfDayGiven) config.timeOfDaySeconds = HostTimeOfDaySeconds();
   g.live = std::make_unique<WebHost>([] { xmas93_web_yield(); });
-  Machine machine(std::move(config), *g.live);
-  MachineInstallation installed(machine);
-  g.machine = &machine;
-  KeepAudio(machine);
-  const int code = RunShow();
-  machine.ScanOutLastFrame();  // its last lines often come after the last retrace
-  EndAudio(machine);
-  machine.console().FlushMirrorIfPending();
+  // The page's clock is performance.now(), as emscripten_get_now(): the run starts from it.
+  g.live->SetClock(static_cast<Nanoseconds>(emscripten_get_now() * 1e6));
+  g.drawnChanges = 0;
+  // One thread: keys come only while the show waits, so the host looks at the budget only.
+  g.liveRun = std::make_unique<LiveRun>(std::move(config), *g.live, LiveHost::Calls::kAtBudget);
+  g.liveRun->onPowerOn = [](Machine& machine) {
+    g.machine = &machine;
+    KeepAudio(machine);
+  };
+  if (!g.liveRun->PowerOn()) return kExitCannotWrite;
+  const int code = g.liveRun->Finish(g.liveRun->RunShow(WebShow));
   std::fflush(stdout);
-  g.endedAtNs = machine.nowNs();
+  g.endedAtNs = g.machine->nowNs();
   g.machine = nullptr;
   return code;  // the host stays: the page keeps showing its last frame
 }
@@ -229,53 +214,37 @@ int RunLive(const char* args) {
 int RunScripted(const char* args, const char* scriptText, int keepAudio) {
   auto options = PageOptions(args);
   if (!options) return kExitUsage;
-  ScriptedHost host;
-  host.mirrorConsole = true;
-  std::vector<Shot> shots = options->shots;
-  if (scriptText && *scriptText) {
-    std::string error;
-    auto script = ParseScript(scriptText, error);
-    if (!script) {
-      std::fprintf(stderr, "xmas93: script: %s\n", error.c_str());
-      return kExitUsage;
-    }
-    host.input() = std::move(script->input);
-    shots.insert(shots.end(), script->shots.begin(), script->shots.end());
+  std::string error;
+  auto plan = PlanRun(scriptText ? scriptText : "", options->shots, error);
+  if (!plan) {
+    std::fprintf(stderr, "xmas93: script: %s\n", error.c_str());
+    return kExitUsage;
   }
-  std::stable_sort(shots.begin(), shots.end(), [](const Shot& a, const Shot& b) { return a.when < b.when; });
-
   MachineConfig config = options->machine;
   config.directory = kDataDirectory;
-  Machine machine(std::move(config), host);
-  MachineInstallation installed(machine);
-  g.machine = &machine;
   g.shots.clear();
   g.shotNames.clear();
   g.keepAudio = keepAudio != 0;
-
   // The frames --shot would take, at the same scan-outs.
-  ShotSchedule shotSchedule(std::move(shots), [](const Shot& shot, const Frame& frame) {
+  ScriptedRun run(std::move(config), std::move(*plan), [](const Shot& shot, const Frame& frame) {
     g.shots.push_back({frame, {}, 0, 0});
     g.shotNames.push_back(shot.path);
   });
+  if (!run.PowerOn()) return kExitCannotWrite;
+  Machine& machine = run.machine();
+  g.machine = &machine;
   double sliceStart = emscripten_get_now();
-  host.onRetrace = [&](Machine& m) {
-    shotSchedule.OnRetrace(m);
+  run.onRetrace = [&](Machine&) {
     // Yielding changes nothing the show can see: emulated time stands still meanwhile.
     if (emscripten_get_now() - sliceStart >= kScriptedSliceMs) {
       xmas93_web_yield();
       sliceStart = emscripten_get_now();
     }
   };
-  host.onLastFrame = [&](Machine& m) { shotSchedule.OnLastFrame(m); };
-  host.hasPendingWork = [&](const Machine&) { return shotSchedule.pending(); };
   // As headless without --wav: a stream nobody keeps is not rendered at all, which the show
   // cannot tell (it reads nothing back from the sound).
   if (g.keepAudio) KeepAudio(machine);
-  int code = RunShow();
-  machine.ScanOutLastFrame();
-  EndAudio(machine);
-  machine.console().FlushMirrorIfPending();
+  const int code = run.Finish(run.RunShow(WebShow));
   std::fflush(stdout);
   g.endedAtNs = machine.nowNs();
   g.machine = nullptr;
@@ -300,18 +269,41 @@ EMSCRIPTEN_KEEPALIVE const char* xmas93_url_parameters() {
 }
 
 // ---- Live input and pacing, called by the page while the show waits for its turn ----
-EMSCRIPTEN_KEEPALIVE void xmas93_set_budget(double ns) {
-  if (g.live) g.live->SetBudget(static_cast<Nanoseconds>(ns));
+// The page's clock, performance.now() in nanoseconds, at each animation frame.
+EMSCRIPTEN_KEEPALIVE void xmas93_set_clock(double ns) {
+  if (g.live) g.live->SetClock(static_cast<Nanoseconds>(ns));
 }
-EMSCRIPTEN_KEEPALIVE double xmas93_now() { return static_cast<double>(g.machine ? g.machine->nowNs() : g.endedAtNs); }
+// A hidden page stops emulated time (and its music); shown again, it goes on from there.
+EMSCRIPTEN_KEEPALIVE void xmas93_set_hidden(int hidden) {
+  if (g.liveRun) g.liveRun->pacer().SetHidden(hidden != 0);
+}
+// How often the run started counting afresh after falling far behind the clock.
+EMSCRIPTEN_KEEPALIVE double xmas93_rebases() {
+  return g.liveRun ? static_cast<double>(g.liveRun->pacer().rebases()) : 0;
+}EMSCRIPTEN_KEEPALIVE double xmas93_now() { return static_cast<double>(g.machine ? g.machine->nowNs() : g.endedAtNs); }
 EMSCRIPTEN_KEEPALIVE void xmas93_key(int kind, int makeCode, int givesKeystroke, int character, int scanCode) {
   if (!g.live || kind < 0 || kind > 4) return;
-  g.live->Push({static_cast<WebKeyEvent::Kind>(kind), static_cast<std::uint8_t>(makeCode), givesKeystroke != 0,
+  g.live->Push({static_cast<KeyEvent::Kind>(kind), static_cast<std::uint8_t>(makeCode), givesKeystroke != 0,
                 {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)}});
 }
 // Whether the machine's keyboard holds a key down (for the page's tests of focus loss).
 EMSCRIPTEN_KEEPALIVE int xmas93_key_down(int makeCode) {
   return g.machine && g.machine->keyboard().isDown(static_cast<std::uint8_t>(makeCode)) ? 1 : 0;
+}
+// How long the machine held the key down at its last press and release (emulated ns; -1 for
+// none yet): a tap within one frame is held for a frame, as in the window.
+EMSCRIPTEN_KEEPALIVE double xmas93_last_hold_ns(int makeCode) {
+  if (!g.liveRun) return -1;
+  const auto& log = g.liveRun->input().log();
+  const auto code = static_cast<std::uint8_t>(makeCode);
+  for (auto release = log.rbegin(); release != log.rend(); ++release) {
+    if (release->event.kind != KeyEvent::Kind::kRelease || release->event.makeCode != code) continue;
+    for (auto press = release; press != log.rend(); ++press)
+      if (press->event.kind == KeyEvent::Kind::kPress && press->event.makeCode == code)
+        return static_cast<double>(release->when - press->when);
+    break;
+  }
+  return -1;
 }
 EMSCRIPTEN_KEEPALIVE void xmas93_quit() {
   if (g.live) g.live->RequestQuit();
@@ -327,14 +319,10 @@ EMSCRIPTEN_KEEPALIVE double xmas93_frames_taken() { return g.live ? static_cast<
 // Whether the newest live frame shows another picture than the one this last said so of: the
 // page draws only then (a still picture costs it nothing).
 EMSCRIPTEN_KEEPALIVE int xmas93_picture_changed() {
-  if (!g.live) return 0;
-  const Frame& newest = g.live->newest();
-  if (g.drawnAny && SameImage(newest, g.drawn)) return 0;
-  g.drawn = newest;
-  g.drawnAny = true;
+  if (!g.live || g.live->pictureChanges() == g.drawnChanges) return 0;
+  g.drawnChanges = g.live->pictureChanges();  // the runner says when the picture changed
   return 1;
-}
-EMSCRIPTEN_KEEPALIVE int xmas93_shot_count() { return static_cast<int>(g.shots.size()); }
+}EMSCRIPTEN_KEEPALIVE int xmas93_shot_count() { return static_cast<int>(g.shots.size()); }
 EMSCRIPTEN_KEEPALIVE const char* xmas93_shot_name(int i) {
   const auto n = static_cast<std::size_t>(i);
   return i >= 0 && n < g.shotNames.size() ? g.shotNames[n].c_str() : "";

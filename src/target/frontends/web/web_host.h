@@ -1,63 +1,53 @@
-// The web page's host: the window's twin without SDL or threads. The show runs on the page's
-// one thread and hands it back (an Asyncify yield) whenever emulated time reaches what the wall
-// clock allows; the page moves that budget on at each animation frame, delivers the keys it
-// queued meanwhile, and shows the newest frame taken at a retrace.
+// The page's side of a live run: the show runs on the page's one thread and hands it back (an
+// Asyncify yield) whenever emulated time reaches what the page's clock allows. At each
+// animation frame the page gives the clock, the keys it queued meanwhile and its visibility,
+// and shows the newest frame when its picture changed. The run itself (tap hold, pacing,
+// re-basing, the end) is the runner's, as in the window.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <vector>
 
-#include "target/machine/machine.h"
 #include "target/machine/scanout.h"
+#include "target/runner/live_host.h"
 
 namespace target {
 
-// A keyboard event as the page queues it: the same five kinds the window knows.
-struct WebKeyEvent {
-  enum class Kind { kPress = 0, kRelease = 1, kKeystroke = 2, kBreak = 3, kReleaseAll = 4 };
-  Kind kind;
-  std::uint8_t makeCode = 0;
-  bool givesKeystroke = false;
-  Keystroke keystroke{0, 0};
-};
-
-void ApplyWebKeyEvent(const WebKeyEvent& event, Keyboard& keyboard);
-
-class WebHost : public Host {
+class WebHost : public LiveFrontEnd {
  public:
-  // `yield` gives the page its turn; it returns once the budget has moved on (or a quit came).
+  // `yield` gives the page its turn; it returns once the page has moved the clock on (or a
+  // quit came).
   explicit WebHost(std::function<void()> yield) : yield_(std::move(yield)) {}
 
-  void OnRetrace(Machine& machine) override;
-  void OnLastFrame(Machine& machine) override;
-  void OnTimeAdvanced(Machine& machine) override;
-  void WaitForInput(Machine& machine) override;
-  const Nanoseconds& timeAdvancedDue() const override { return budgetNs_; }
+  Nanoseconds Now() override { return clockNs_; }
+  void WaitUntil(Nanoseconds, bool) override { yield_(); }
+  bool Collect(LiveInput& input) override;
+  void OnFrame(const Frame& frame, bool changed) override;
+  void OnLastFrame(const Frame& frame) override;
   // Console lines go to the page (its print hook), as headless mirrors them to stdout.
   void OnConsoleLine(std::string_view line) override;
   void OnErrorLine(std::string_view line) override;
 
-  // The emulated time the wall clock has reached; the show runs up to it and then yields.
-  void SetBudget(Nanoseconds ns) { budgetNs_ = ns; }
-  Nanoseconds budget() const { return budgetNs_; }
-  void Push(const WebKeyEvent& event) { events_.push_back(event); }
+  // The page's clock (performance.now()), in nanoseconds.
+  void SetClock(Nanoseconds ns) { clockNs_ = ns; }
+  void Push(const KeyEvent& event) { events_.push_back(event); }
   void RequestQuit() { quit_ = true; }
 
-  // The frame of the newest retrace at or before the budget, and how many retraces have passed.
+  // The frame of the newest retrace the clock has reached (or the last scan-out), how many
+  // retraces have passed, and how many times the picture changed: the page draws only then.
   const Frame& newest() const { return newest_; }
   std::uint64_t framesTaken() const { return framesTaken_; }
+  std::uint64_t pictureChanges() const { return pictureChanges_; }
 
  private:
-  void Deliver(Machine& machine);
-  void YieldUntilDue(Machine& machine);
-
   std::function<void()> yield_;
-  Nanoseconds budgetNs_ = 0;
-  std::vector<WebKeyEvent> events_;
+  Nanoseconds clockNs_ = 0;
+  std::vector<KeyEvent> events_;
   bool quit_ = false;
   Frame newest_;
   std::uint64_t framesTaken_ = 0;
+  std::uint64_t pictureChanges_ = 0;
 };
 
 }  // namespace target
