@@ -59,13 +59,18 @@ TEST(Pacer, PausedOrHiddenTimeStandsAndGoesOnWithoutCatchingUp) {
     pacer.Budget(30 * kMs, 30 * kMs);
     h.halt(pacer, true);
     EXPECT_TRUE(pacer.halted());
-    EXPECT_EQ(pacer.Budget(40 * kMs, 30 * kMs), 30 * kMs);
-    EXPECT_EQ(pacer.Budget(9000 * kMs, 30 * kMs), 30 * kMs);
-    EXPECT_EQ(pacer.WallDue(31 * kMs), Pacer::kNever);
+    // The show, already waiting beyond what the clock allowed, waits on.
+    EXPECT_EQ(pacer.Budget(40 * kMs, 35 * kMs), 30 * kMs + Pacer::kLeadNs);
+    EXPECT_EQ(pacer.Budget(9000 * kMs, 30 * kMs), 30 * kMs + Pacer::kLeadNs);
+    EXPECT_EQ(pacer.WallDue(35 * kMs), Pacer::kNever);
     h.halt(pacer, false);
     EXPECT_EQ(pacer.Budget(9000 * kMs, 30 * kMs), 30 * kMs + Pacer::kLeadNs);
     EXPECT_EQ(pacer.Budget(9010 * kMs, 30 * kMs), 40 * kMs + Pacer::kLeadNs);
     EXPECT_EQ(pacer.rebases(), 0u);  // a halt is no stall
+    // Halted, a restart that lands earlier stands where it landed.
+    h.halt(pacer, true);
+    pacer.Rebase(5 * kMs);
+    EXPECT_EQ(pacer.Budget(9100 * kMs, 5 * kMs), 5 * kMs);
   }
 }
 

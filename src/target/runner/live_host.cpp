@@ -10,7 +10,7 @@ void LiveHost::PowerOn(std::vector<TimedKeyEvent> replay, Nanoseconds catchUpTo)
   catchUpTo_ = catchUpTo;
   hasPrevious_ = false;
   polling_ = false;
-  pacer_.Rebase();
+  pacer_.Rebase(0);
   SetDue(0);
 }
 
@@ -37,7 +37,7 @@ void LiveHost::Pace(Machine& machine, bool precise) {
     if (catchUpTo_ > 0) {
       if (now < catchUpTo_) return SetDue(0);
       catchUpTo_ = 0;  // caught up: paced from here on
-      pacer_.Rebase();
+      pacer_.Rebase(now);
     }
     const Nanoseconds budget = pacer_.Budget(frontEnd_.Now(), now);
     SetDue(budget);

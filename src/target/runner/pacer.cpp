@@ -9,20 +9,16 @@ void Pacer::Start(Nanoseconds wall, Nanoseconds emulated) {
 }
 
 Nanoseconds Pacer::Budget(Nanoseconds wall, Nanoseconds emulated) {
-  if (halted()) {
-    if (!started_) haltedAt_ = emulated;
-    started_ = true;
-    return haltedAt_;
-  }
+  if (halted()) return lastBudget_;
   if (!started_) Start(wall, emulated);
   const auto earned = static_cast<Nanoseconds>(static_cast<double>(wall - baseWall_) * speed_);
   const Nanoseconds budget = baseEmulated_ + earned;
   if (budget - emulated > kFarBehindNs) {
     Start(wall, emulated);
     ++rebases_;
-    return emulated + kLeadNs;
+    return lastBudget_ = emulated + kLeadNs;
   }
-  return budget + kLeadNs;
+  return lastBudget_ = budget + kLeadNs;
 }
 
 Nanoseconds Pacer::WallDue(Nanoseconds emulated) const {
@@ -40,7 +36,8 @@ void Pacer::SetHalt(bool& flag, bool value) {
   if (flag == value) return;
   const bool wasHalted = halted();
   flag = value;
-  if (wasHalted != halted()) started_ = false;  // halting keeps the time reached; going on starts afresh
+  // Halted, the show goes no further than the clock had let it; going on starts afresh.
+  if (wasHalted != halted()) started_ = false;
 }
 
 }  // namespace target

@@ -28,13 +28,17 @@ class Pacer {
   // Emulated time per wall time: 1 real time, below 1 slow motion. Applies from the next call.
   void SetSpeed(double factor);
   double speed() const { return speed_; }
-  // Paused (a viewer's console) or hidden (a page in the background): emulated time stands;
-  // it goes on from where it stood, never catching up the time in between.
+  // Paused (a viewer's console) or hidden (a page in the background): emulated time stands at
+  // what the clock had allowed; it goes on from there, never catching up the time between.
   void SetPaused(bool paused) { SetHalt(paused_, paused); }
   void SetHidden(bool hidden) { SetHalt(hidden_, hidden); }
   bool halted() const { return paused_ || hidden_; }
-  // The next Budget call starts counting afresh.
-  void Rebase() { started_ = false; }
+  // The next Budget call starts counting afresh, the show being at `emulated` (where it stands
+  // while halted: a restart or a seek lands there).
+  void Rebase(Nanoseconds emulated) {
+    started_ = false;
+    lastBudget_ = emulated;
+  }
 
   std::uint64_t rebases() const { return rebases_; }
 
@@ -46,7 +50,7 @@ class Pacer {
   bool paused_ = false, hidden_ = false;
   double speed_ = 1.0;
   Nanoseconds baseWall_ = 0, baseEmulated_ = 0;
-  Nanoseconds haltedAt_ = 0;  // the emulated time that stands while halted
+  Nanoseconds lastBudget_ = 0;  // what the clock allowed last: where a halt stands
   std::uint64_t rebases_ = 0;
 };
 
