@@ -258,7 +258,7 @@ TEST(ModuleParse, ReadsEveryChannelCountTheTagsName) {
     int channels;
   } cases[] = {{"2CHN", 2},  {"6CHN", 6},  {"8CHN", 8},  {"9CHN", 9},  {"10CH", 10}, {"16CH", 16},
                {"32CH", 32}, {"12CN", 12}, {"32CN", 32}, {"CD61", 6},  {"CD81", 8},  {"OKTA", 8},
-               {"OCTA", 8},  {"TDZ2", 2},  {"TDZ3", 3},  {"FA06", 6},  {"FA08", 8}};
+               {"OCTA", 8},  {"TDZ2", 2},  {"TDZ3", 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
     // Orders 0, 2, 1 name three patterns.
@@ -307,6 +307,27 @@ TEST(ModuleParse, ReadsStartrekkersEightChannelHalves) {
           ASSERT_EQ(note.param, ch) << p << " " << row << " " << ch;
         }
     EXPECT_EQ(module->sampleData()[32 + 7], sound_test::OneShotRamp(50).data[7]);
+  }
+}
+
+// Digital Tracker's header goes on for four bytes after its tag: the patterns start there.
+TEST(ModuleParse, ReadsDigitalTrackersLongerHeader) {
+  for (const auto& [tag, channels] : {std::pair{"FA04", 4}, std::pair{"FA06", 6}, std::pair{"FA08", 8}}) {
+    SCOPED_TRACE(tag);
+    auto bytes = MultiChannelModule(tag, channels, 3);
+    bytes.insert(bytes.begin() + 1084, {0x00, 0x00, 0x00, 0x40});
+    std::string why;
+    const auto module = Module::Parse(bytes, &why);
+    ASSERT_TRUE(module) << why;
+    EXPECT_EQ(module->channelCount(), channels);
+    EXPECT_EQ(module->bytesMissing(), 0u);
+    for (int row : {0, 1, 63})
+      for (int ch = 0; ch < channels; ++ch) ASSERT_EQ(module->note(2, row, ch).period, 2 * 64 + row + 1) << row << " " << ch;
+    EXPECT_EQ(module->sampleData()[32 + 7], sound_test::OneShotRamp(50).data[7]);
+    // Its header cut short inside those four bytes is no module.
+    bytes.resize(1086);
+    EXPECT_FALSE(Module::Parse(bytes, &why));
+    EXPECT_NE(why.find("too short"), std::string::npos) << why;
   }
 }
 

@@ -35,6 +35,7 @@ struct Format {
   int channels;
   Finetune finetune = Finetune::kNibble;
   PatternLayout layout = PatternLayout::kRows;
+  std::size_t afterTag = 0;  // header bytes between the tag and the patterns
 };
 
 struct FourChannelTag {
@@ -71,8 +72,10 @@ std::optional<Format> FormatOfTag(std::string_view tag) {
   if (Digit(tag[0]) && tag.substr(1) == "CHN") return Format{tag[0] - '0'};
   if (Digit(tag[0]) && Digit(tag[1]) && (tag.substr(2) == "CH" || tag.substr(2) == "CN"))
     return Format{(tag[0] - '0') * 10 + (tag[1] - '0')};
-  // TakeTracker's "TDZ1".."TDZ3", Digital Tracker's "FA04".."FA08".
-  if ((tag.substr(0, 3) == "TDZ" || tag.substr(0, 3) == "FA0") && Digit(tag[3])) return Format{tag[3] - '0'};
+  // TakeTracker's "TDZ1".."TDZ3"; Digital Tracker's "FA04".."FA08", whose header goes on for
+  // four bytes after the tag.
+  if (tag.substr(0, 3) == "TDZ" && Digit(tag[3])) return Format{tag[3] - '0'};
+  if (tag.substr(0, 3) == "FA0" && Digit(tag[3])) return Format{tag[3] - '0', Finetune::kNibble, PatternLayout::kRows, 4};
   if (tag == "FLT8" || tag == "EXO8") return Format{8, Finetune::kNibble, PatternLayout::kFourChannelHalves};
   // Octalyser's "CD61" and "CD81", Oktalyzer-era "OKTA" and "OCTA".
   if (tag == "CD81" || tag == "OKTA" || tag == "OCTA") return Format{8};
@@ -200,8 +203,12 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
                          "\"): only 2 to 32 channels play");
         return std::nullopt;
       }
-      headerBytes = kHeaderBytes31;
+      headerBytes = kHeaderBytes31 + tagged->afterTag;
       format = *tagged;
+      if (bytes.size() < headerBytes) {
+        Fail(whyNot, "too short for a module header");
+        return std::nullopt;
+      }
     }
   }
   module.channelCount_ = format.channels;
@@ -284,8 +291,8 @@ std::optional<Module> Module::Parse(std::span<const std::uint8_t> bytes, std::st
     if (sample.replenWords > 1)
       memoryEnd = std::max<std::size_t>(memoryEnd, sample.offset + 2u * (sample.repeatWords + sample.replenWords));
   module.sampleData_.resize(memoryEnd, 0);
-  std::transform(bytes.begin() + static_cast<std::ptrdiff_t>(sampleAt),
-                 bytes.begin() + static_cast<std::ptrdiff_t>(sampleAt + samplesPresent), module.sampleData_.begin(),
+  const std::span<const std::uint8_t> held = bytes.subspan(std::min(sampleAt, bytes.size()), samplesPresent);
+  std::transform(held.begin(), held.end(), module.sampleData_.begin(),
                  [](std::uint8_t b) { return static_cast<std::int8_t>(b); });
   return module;
 }

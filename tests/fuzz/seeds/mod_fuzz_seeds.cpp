@@ -66,6 +66,10 @@ int main(int argc, char** argv) {
       {"16ch", MultiChannel("16CH", 16, 3)},
       {"32cn", MultiChannel("32CN", 32, 3)},
   };
+  // Digital Tracker: four more header bytes after the tag.
+  auto digitalTracker = MultiChannel("FA08", 8, 3);
+  digitalTracker.insert(digitalTracker.begin() + 1084, {0, 0, 0, 0x40});
+  seeds.push_back({"fa08", digitalTracker});
   // A 15-sample module whose title and names hold bytes that are no text.
   auto binaryNames = Classic().Bytes15();
   for (const std::size_t at : {0u, 9u, 20u, 41u, 55u}) binaryNames[at] = static_cast<std::uint8_t>(0xA0 + at);
