@@ -34,11 +34,13 @@ Nanoseconds InputSchedule::AddTyping(Nanoseconds when, std::string_view text) {
 
 void InputSchedule::DeliverDue(Machine& machine) {
   Keyboard& kb = machine.keyboard();
-  while (!events_.empty() && events_.front().when <= machine.nowNs()) {
+  while (!seek_ && !events_.empty() && events_.front().when <= machine.nowNs()) {
     const InputEvent e = events_.front();
     events_.pop_front();
     nextDue_ = events_.empty() ? kNever : events_.front().when;
     ++delivered_;
+    if (e.kind == InputEvent::Kind::kPress || e.kind == InputEvent::Kind::kRelease || e.kind == InputEvent::Kind::kBreak)
+      log_.push_back(e);
     switch (e.kind) {
       case InputEvent::Kind::kPress:
         if (e.key.shift) kb.Press(scan::kLeftShift, false, {});
@@ -54,6 +56,12 @@ void InputSchedule::DeliverDue(Machine& machine) {
         break;
       case InputEvent::Kind::kQuit:
         throw ProgramExit{255};
+      case InputEvent::Kind::kSeek:
+        seek_ = e.seekTo;
+        break;
+      case InputEvent::Kind::kCaughtUp:
+        caughtUp_ = true;
+        break;
     }
   }
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "target/machine/costs.h"
 #include "target/runner/keymap.h"
@@ -13,10 +16,13 @@ namespace target {
 class Machine;
 
 struct InputEvent {
-  enum class Kind { kPress, kRelease, kBreak, kQuit };
+  // kSeek: the run seeks to seekTo (a script's "seek"); kCaughtUp: a run that seeked is back
+  // at the moment it went to.
+  enum class Kind { kPress, kRelease, kBreak, kQuit, kSeek, kCaughtUp };
   Nanoseconds when;
   Kind kind;
   KeyStroke key{};
+  Nanoseconds seekTo = 0;
 };
 
 class InputSchedule {
@@ -31,6 +37,7 @@ class InputSchedule {
   // window (exit code 255).
   void DeliverDue(Machine& machine);
   bool empty() const { return events_.empty(); }
+  const std::deque<InputEvent>& events() const { return events_; }
   Nanoseconds nextTime() const { return events_.front().when; }
   // The time of the next event, or the end of time when none is left; it stays at one
   // address, so the machine can watch it on every advance.
@@ -39,6 +46,11 @@ class InputSchedule {
   const Nanoseconds& lastDue() const { return lastDue_; }
   // Events delivered so far.
   std::uint64_t delivered() const { return delivered_; }
+  // The key events delivered so far, in order (what a seek keeps of the run's input).
+  const std::vector<InputEvent>& log() const { return log_; }
+  // A seek that came due (DeliverDue then stops), and whether a kCaughtUp came; each read once.
+  std::optional<Nanoseconds> TakeSeek() { return std::exchange(seek_, std::nullopt); }
+  bool TakeCaughtUp() { return std::exchange(caughtUp_, false); }
 
  private:
   static constexpr Nanoseconds kNever = std::numeric_limits<Nanoseconds>::max();
@@ -46,6 +58,9 @@ class InputSchedule {
   Nanoseconds nextDue_ = kNever;
   Nanoseconds lastDue_ = 0;
   std::uint64_t delivered_ = 0;
+  std::vector<InputEvent> log_;
+  std::optional<Nanoseconds> seek_;
+  bool caughtUp_ = false;
 };
 
 }  // namespace target

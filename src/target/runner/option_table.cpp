@@ -178,7 +178,7 @@ constexpr OptionDef kOptions[] = {
     // ---- Headless input and output ----
     {"script", "FILE", kHeadless,
      "timed input, one action a line: SECONDS ACTION [ARG]\n"
-     "actions: type TEXT, press KEY, release KEY, tap KEY, break,\nquit, shot FILE.png",
+     "actions: type TEXT, press KEY, release KEY, tap KEY, break,\nquit, shot FILE.png, seek T",
      [](Options& o, const std::string& v) -> const char* {
        o.scriptPath = v;
        return nullptr;

@@ -1,5 +1,6 @@
 #include "target/runner/script.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -43,6 +44,10 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
   std::string raw;
   int lineNumber = 0;
   Nanoseconds last = 0;
+  // Where the lines go: before the first seek, or after the latest one (at its target or later).
+  InputSchedule* input = &script.input;
+  std::vector<Shot>* shots = &script.shots;
+  Nanoseconds earliest = 0;
   auto fail = [&](const std::string& why) {
     error = "line " + std::to_string(lineNumber) + ": " + why;
     return std::nullopt;
@@ -63,6 +68,7 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
     const Nanoseconds when = static_cast<Nanoseconds>(seconds * 1e9 + 0.5);
     if (when < last) return fail("times must not go backwards");
     last = when;
+    const Nanoseconds at = std::max(when, earliest);
     std::string rest;
     std::getline(words, rest);
     if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
@@ -76,23 +82,35 @@ std::optional<Script> ParseScript(std::string_view text, std::string& error) {
       if (!unescaped || unescaped->empty()) return fail("type needs a text (escapes: \\n \\e \\\\)");
       for (const char ch : *unescaped)
         if (!KeyForCharacter(ch)) return fail("cannot type the character " + Quoted(std::string_view(&ch, 1)));
-      script.input.AddTyping(when, *unescaped);  // presses and releases 30 ms apart
+      input->AddTyping(at, *unescaped);  // presses and releases 30 ms apart
     } else if (action == "press" || action == "release" || action == "tap") {
       const auto key = KeyForName(rest);
       if (!key) return fail("unknown key " + Quoted(rest));
       if (action == "press") {
-        script.input.Add({when, InputEvent::Kind::kPress, *key});
+        input->Add({at, InputEvent::Kind::kPress, *key});
       } else if (action == "release") {
-        script.input.Add({when, InputEvent::Kind::kRelease, *key});
+        input->Add({at, InputEvent::Kind::kRelease, *key});
       } else {
-        script.input.AddTap(when, *key);
+        input->AddTap(at, *key);
       }
     } else if (action == "break" || action == "quit") {
       if (!rest.empty()) return fail(action + " takes no argument");
-      script.input.Add({when, action == "break" ? InputEvent::Kind::kBreak : InputEvent::Kind::kQuit, {}});
+      input->Add({at, action == "break" ? InputEvent::Kind::kBreak : InputEvent::Kind::kQuit, {}});
     } else if (action == "shot") {
       if (rest.empty()) return fail("shot needs a file name");
-      script.shots.push_back({when, rest});
+      shots->push_back({at, rest});
+    } else if (action == "seek") {
+      char* toEnd = nullptr;
+      const double toSeconds = std::strtod(rest.c_str(), &toEnd);
+      if (rest.empty() || *toEnd != '\0' || !(toSeconds >= 0) || toSeconds > 1e6)
+        return fail("seek needs a time in seconds to go to");
+      const auto to = static_cast<Nanoseconds>(toSeconds * 1e9 + 0.5);
+      input->Add({at, InputEvent::Kind::kSeek, {}, to});
+      script.seeks.push_back({at, to, {}, {}});
+      input = &script.seeks.back().input;
+      shots = &script.seeks.back().shots;
+      earliest = to;
+      last = 0;  // the lines after it count in the run that goes on from the target
     } else {
       return fail("unknown action " + Quoted(action));
     }

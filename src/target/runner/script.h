@@ -5,8 +5,12 @@
 //   break          Ctrl-Break
 //   quit           as closing the window
 //   shot FILE.png  the frame current at that time
+//   seek T         the run seeks to emulated T: from power-on with the input given before T;
+//                  the lines after it run in file order, each at its own time (at T if that
+//                  has passed), so their times start afresh
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,9 +20,17 @@
 
 namespace target {
 
+// What a script's seek line asks, and the lines after it, up to the next seek.
+struct SeekStep {
+  Nanoseconds at = 0, to = 0;
+  InputSchedule input;
+  std::vector<Shot> shots;
+};
+
 struct Script {
   InputSchedule input;
   std::vector<Shot> shots;
+  std::deque<SeekStep> seeks;  // in file order (a deque: the parser keeps pointers into it)
 };
 
 // Parses a whole script; on the first bad line returns nullopt with "line N: why" in error.

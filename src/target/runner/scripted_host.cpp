@@ -3,14 +3,22 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "target/runner/live_host.h"  // ShowRestart
+
 namespace target {
 
-void ScriptedHost::OnRetrace(Machine& machine) {
+void ScriptedHost::Deliver(Machine& machine) {
   input_.DeliverDue(machine);
+  if (input_.TakeSeek()) throw ShowRestart{};
+  if (input_.TakeCaughtUp() && onCaughtUp) onCaughtUp(machine);
+}
+
+void ScriptedHost::OnRetrace(Machine& machine) {
+  Deliver(machine);
   if (onRetrace) onRetrace(machine);
 }
 
-void ScriptedHost::OnTimeAdvanced(Machine& machine) { input_.DeliverDue(machine); }
+void ScriptedHost::OnTimeAdvanced(Machine& machine) { Deliver(machine); }
 
 void ScriptedHost::WaitForInput(Machine& machine) {
   if (input_.empty()) {
@@ -22,7 +30,7 @@ void ScriptedHost::WaitForInput(Machine& machine) {
   }
   // Nothing happens until the next scripted event: go straight there.
   machine.AdvanceTo(input_.nextTime());
-  input_.DeliverDue(machine);
+  Deliver(machine);
 }
 
 void ScriptedHost::OnKeyboardIdle(Machine& machine) {

@@ -32,6 +32,8 @@ class ScriptedHost : public Host {
   std::function<void(Machine&)> onLastFrame;
   // More scheduled work than input (shots) keeps the run alive while it waits for a key.
   std::function<bool(const Machine&)> hasPendingWork;
+  // A run that seeked is back at the moment it went to.
+  std::function<void(Machine&)> onCaughtUp;
 
   void OnRetrace(Machine& machine) override;
   void OnLastFrame(Machine& machine) override {
@@ -49,6 +51,9 @@ class ScriptedHost : public Host {
  private:
   // `what` ends in "at": the message goes on with the emulated time.
   [[noreturn]] void EndForLackOfInput(Machine& machine, const char* what);
+  // Input delivered as time came: a seek due ends the show's run (ShowRestart), a catch-up done
+  // is told.
+  void Deliver(Machine& machine);
   bool NothingToCome(const Machine& machine) const {
     return input_.empty() && !(hasPendingWork && hasPendingWork(machine));
   }

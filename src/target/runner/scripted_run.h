@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "target/runner/script.h"
 #include "target/runner/scripted_host.h"
 #include "target/runner/input_schedule.h"
 #include "target/runner/options.h"
@@ -21,6 +22,7 @@ namespace target {
 struct RunPlan {
   InputSchedule input;
   std::vector<Shot> shots;
+  std::deque<SeekStep> seeks;  // the script's seeks, each with the lines after it
 };
 
 // The plan of a script's text (empty: no input) and the shots asked besides it: the shots of
@@ -38,15 +40,26 @@ class ScriptedRun {
   Machine& machine() { return runner_.machine(); }
   ScriptedHost& host() { return host_; }
   // Extra work at each retrace, before the shots of the moment (a stop signal's check, a
-  // video's frames, a yield); it may end the run (ProgramExit) before they are taken.
+  // video's frames, a yield); it may end the run (ProgramExit) before they are taken. Not
+  // while a seek catches up.
   std::function<void(Machine&)> onRetrace;
+  // A seek: before the machine is let go (the outputs take what is due), and once the machine
+  // that catches up to the target is on (the outputs go on from the target).
+  std::function<void(Machine&)> beforeSeek;
+  std::function<void(Machine&, Nanoseconds target)> onSeekPowerOn;
 
-  int RunShow(const std::function<void()>& show) { return runner_.RunShow(show); }
+  int RunShow(const std::function<void()>& show) {
+    return runner_.RunShow(show, [this] { Seek(); });
+  }
   int Finish(int code) { return runner_.Finish(code); }
 
  private:
+  void Seek();
+
   ScriptedHost host_;
   ShotSchedule shots_;
+  std::deque<SeekStep> seeks_;
+  Nanoseconds catchUpTo_ = 0;  // a seek's target while the run catches up to it
   ShowRunner runner_;
 };
 

@@ -25,6 +25,11 @@ class ShotSchedule {
   // Whether shots are still to come. Those of the frame just taken are not, so that a run with
   // shots ends exactly when it would without them.
   bool pending() const { return framed_ < shots_.size(); }
+  // The shots from here on (a seek's: the script's lines after it), in time order.
+  void Replace(std::vector<Shot> shots) {
+    shots_ = std::move(shots);
+    next_ = framed_ = 0;
+  }
 
  private:
   std::vector<Shot> shots_;

@@ -152,18 +152,39 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
       std::fprintf(stderr, "xmas93: cannot write %s\n", Printable(*wavPath).c_str());
       return kExitCannotWrite;
     }
-    machine.kit().PullByEmulatedTime([&wav](const std::int16_t* frames, std::size_t n) { wav.Write(frames, n); });
   }
-  if (options.overlay) {
-    // The console's music view follows the mixing, which then runs even when nothing keeps it.
-    machine.kit().WatchMusic(true);
-    if (!wavPath) machine.kit().PullByEmulatedTime([](const std::int16_t*, std::size_t) {});
-  }
+  // What a machine gives the outputs, from its power-on or, after a seek, from the target on.
+  // `from`: the sound before it is the outputs' already (frames are emulated time at 48 kHz).
+  std::int64_t framesToSkip = 0;
+  auto attach = [&](Machine& m, Nanoseconds from) {
+    machineOfShots = &m;
+    framesToSkip = static_cast<std::int64_t>(static_cast<__int128>(from) * kHostAudioRate / kNanosecondsPerSecond);
+    if (wavPath)
+      m.kit().PullByEmulatedTime([&wav, &framesToSkip](const std::int16_t* frames, std::size_t n) {
+        const auto skip = static_cast<std::size_t>(std::min<std::int64_t>(framesToSkip, static_cast<std::int64_t>(n)));
+        framesToSkip -= static_cast<std::int64_t>(skip);
+        if (skip < n) wav.Write(frames + skip * kHostAudioChannels, n - skip);
+      });
+    if (options.overlay) {
+      // The console's music view follows the mixing, which then runs even when nothing keeps it.
+      m.kit().WatchMusic(true);
+      if (!wavPath) m.kit().PullByEmulatedTime([](const std::int16_t*, std::size_t) {});
+    }
+  };
+  attach(machine, 0);
+  // A script's seek: the sound heard until it, then the run from the target on (the machine
+  // catching up mixes all the way, for the music to be where it is at the target). The video
+  // and the shots go on by themselves once the run is back at the target.
+  run.beforeSeek = [](Machine& m) {
+    m.kit().FlushPull();
+    m.kit().PullByEmulatedTime(nullptr);
+  };
+  run.onSeekPowerOn = attach;
 
   code = run.RunShow(show);
   if (const int signal = StopSignals::Pending())
     std::fprintf(stderr, "xmas93: stopped by %s at %.3f s of the show; the outputs hold the run until then\n",
-                 SignalName(signal), static_cast<double>(machine.nowNs()) / kNanosecondsPerSecond);
+                 SignalName(signal), static_cast<double>(run.machine().nowNs()) / kNanosecondsPerSecond);
   code = run.Finish(code);  // the WAV lasts as long as the run
   if (wavPath && !wav.Close()) {
     std::fprintf(stderr, "xmas93: cannot write %s\n", Printable(*wavPath).c_str());
@@ -176,7 +197,7 @@ int RunHeadless(const Options& options, const std::function<void()>& show) {
   }
   if (shotFailed && code == 0) code = kExitCannotWrite;
   if (video) {
-    progress.Done(machine.nowNs());
+    progress.Done(run.machine().nowNs());
     std::string error;
     const bool finished = video->Finish(wavPath, error);
     if (temporaryWav) std::remove(wavPath->c_str());
