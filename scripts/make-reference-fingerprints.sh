@@ -15,9 +15,12 @@ prefix=$(cd "$1" && pwd)
 build=${2:-$root/build-fingerprints}
 suite=$root/../shared/mods/openmpt-tests
 out=$root/tests/oracle/reference
-# --define-prefix: the .pc file's own place names the prefix, wherever the library was installed.
-PKG_CONFIG_PATH=$prefix/lib/pkgconfig cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DXMAS93_BENCH=OFF -DPKG_CONFIG_ARGN=--define-prefix >/dev/null
+# The library's .pc file names the prefix it was built for (/usr/local unless told): a copy
+# that names where it is installed.
+mkdir -p "$build/pkgconfig"
+sed "s|^prefix=.*|prefix=$prefix|" "$prefix/lib/pkgconfig/libopenmpt.pc" >"$build/pkgconfig/libopenmpt.pc"
+PKG_CONFIG_PATH=$build/pkgconfig cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DXMAS93_BENCH=OFF >/dev/null
 cmake --build "$build" -j 6 --target xmas93_make_fingerprints >/dev/null
 tool=$build/xmas93_make_fingerprints
 mkdir -p "$out/suite" "$out/real"
