@@ -455,7 +455,11 @@ int RunWindow(const Options& options, const std::function<void()>& show) {
       options.audioDevice, [&console] { return console.soundScale(); });
   // A seek powers on afresh: the sound follows the new machine's kit, never the one let go.
   run.beforeRestart = [&audio] { audio.SetKit(nullptr); };
-  run.onPowerOn = [&audio](Machine& m) { audio.SetKit(&m.kit()); };
+  run.onPowerOn = [&audio](Machine& m) {
+    m.kit().WatchMusic(true);  // the console's music view
+    audio.SetKit(&m.kit());
+  };
+  run.machine().kit().WatchMusic(true);
   WindowSound sound(options.volume, options.muted);
   audio.SetVolume(sound.volume());
   audio.SetMuted(sound.muted());
