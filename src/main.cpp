@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "control/entry.h"
+#include "data/data_files.h"
 #include "target/frontends/headless/headless_run.h"
 #include "target/runner/abrupt_end.h"
 #include "target/runner/options.h"
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
   if (!options->headless && options->audioDevice == "list")
     return target::ListAudioDevices() ? 0 : target::kExitNoDisplay;
 #endif
+  // The machine side knows the show's files only from here: where its data is, what it writes.
+  options->machine.dataFiles.assign(kDataSetFiles.begin(), kDataSetFiles.end());
+  options->machine.temporaryFiles = {std::string(kPictureTemp), std::string(kPicture2Temp), std::string(kPaletteTemp)};
   const auto showDirectory = target::ShowDirectory::Choose(options->machine, options->directoryGiven,
                                                            target::DataSetsBesideProgram(), error, exitCode);
   if (!showDirectory) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "data/data_files.h"
 #include "support/test_machine.h"
 #include "target/runner/options.h"
 #include "target/services/show_directory.h"
@@ -15,6 +16,13 @@ using testing_support::TempDir;
 using testing_support::Bytes;
 
 namespace {
+
+// A machine that knows the show's data files, as the program hands them in.
+target::MachineConfig ShowConfig() {
+  target::MachineConfig config;
+  config.dataFiles.assign(kDataSetFiles.begin(), kDataSetFiles.end());
+  return config;
+}
 
 // Runs the test in `dir` as the process's current directory, and returns to where it was.
 class InDirectory {
@@ -32,7 +40,7 @@ TEST(ShowDirectory, GivenDirectoryIsUsedAsItIsEvenWithoutDataFiles) {
   TempDir here, given, dataSet;
   dataSet.Write("DATA1", Bytes("logo"));
   const InDirectory in(here.path());
-  target::MachineConfig config;
+  target::MachineConfig config = ShowConfig();
   config.directory = given.path();
   std::string error;
   int code = 0;
@@ -48,7 +56,7 @@ TEST(ShowDirectory, GivenDirectoryThatIsNoneEndsWith66) {
   here.Write("file", Bytes("x"));
   for (const std::filesystem::path& given : {here.path() / "missing", here.path() / "file"}) {
     SCOPED_TRACE(given);
-    target::MachineConfig config;
+    target::MachineConfig config = ShowConfig();
     config.directory = given;
     std::string error;
     int code = 0;
@@ -67,7 +75,7 @@ TEST(ShowDirectory, CurrentDirectoryWithAnyDataFileIsUsedAsItIs) {
     here.Write(name, Bytes("x"));
     dataSet.Write("DATA1", Bytes("logo"));
     const InDirectory in(here.path());
-    target::MachineConfig config;
+    target::MachineConfig config = ShowConfig();
     std::string error;
     int code = 0;
     const auto chosen = target::ShowDirectory::Choose(config, false, {dataSet.path()}, error, code);
@@ -84,7 +92,7 @@ TEST(ShowDirectory, WithoutDataFilesHereTheFirstDataSetIsSeenBeneathAScratchRemo
   second.Write("DATA1", Bytes("logo"));
   const InDirectory in(here.path());
   ::setenv("TMPDIR", tmp.path().c_str(), 1);
-  target::MachineConfig config;
+  target::MachineConfig config = ShowConfig();
   std::string error;
   int code = 0;
   std::filesystem::path scratch;
@@ -107,7 +115,7 @@ TEST(ShowDirectory, WithoutDataFilesHereTheFirstDataSetIsSeenBeneathAScratchRemo
 TEST(ShowDirectory, WithNoDataSetAnywhereTheCurrentDirectoryIsUsed) {
   TempDir here, empty;
   const InDirectory in(here.path());
-  target::MachineConfig config;
+  target::MachineConfig config = ShowConfig();
   std::string error;
   int code = 0;
   const auto chosen = target::ShowDirectory::Choose(config, false, {empty.path(), here.path() / "none"}, error, code);

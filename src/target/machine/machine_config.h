@@ -23,6 +23,12 @@ struct MachineConfig {
   std::uint32_t dosMemoryKb = 500;        // free DOS memory for the module (--dos-memory)
   bool cleanAudio = false;                // --audio clean: 16-bit stereo, interpolated
   bool linearInterpolation = false;       // the mixer's interpolation when not clean
+
+  // The show's own files as it spells them, handed in by the program from the show's list:
+  // the data set (a directory holding one of them holds the show's data) and the temporary
+  // files. No output of a run may replace one of them.
+  std::vector<std::string> dataFiles;
+  std::vector<std::string> temporaryFiles;
 };
 
 }  // namespace target

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <map>
 
-#include "data/data_files.h"
 #include "target/runner/printable.h"
 #include "target/services/dos_files.h"
 
@@ -29,16 +28,14 @@ std::optional<FileId> IdOf(const std::string& path) {
 }
 
 // The names the show reads and writes, folded as the DOS layer folds them, with what each is.
-const std::map<std::string, std::string_view>& ShowFileNames() {
-  static const auto names = [] {
-    std::map<std::string, std::string_view> wanted;
-    for (const std::string_view name : kDataSetFiles)
-      wanted.emplace(DosFiles::FoldCase(DosFiles::HostName(name)), "data file");
-    for (const std::string_view name : {kPictureTemp, kPicture2Temp, kPaletteTemp})
-      wanted.emplace(DosFiles::FoldCase(DosFiles::HostName(name)), "temporary file");
-    return wanted;
-  }();
-  return names;
+using ShowFileNames = std::map<std::string, std::string_view>;
+ShowFileNames NamesOfShowFiles(const MachineConfig& config) {
+  ShowFileNames wanted;
+  for (const std::string& name : config.dataFiles)
+    wanted.emplace(DosFiles::FoldCase(DosFiles::HostName(name)), "data file");
+  for (const std::string& name : config.temporaryFiles)
+    wanted.emplace(DosFiles::FoldCase(DosFiles::HostName(name)), "temporary file");
+  return wanted;
 }
 
 struct Inputs {
@@ -47,12 +44,12 @@ struct Inputs {
 };
 
 // The show's own files in `directory`, found as the DOS layer finds them, in any case.
-void AddShowFiles(const std::filesystem::path& directory, Inputs& inputs) {
+void AddShowFiles(const std::filesystem::path& directory, const ShowFileNames& names, Inputs& inputs) {
   if (const auto id = IdOf(directory.string())) inputs.showDirectories.emplace(*id, directory.string());
   std::error_code ec;
   for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
-    const auto found = ShowFileNames().find(DosFiles::FoldCase(it->path().filename().string()));
-    if (found == ShowFileNames().end()) continue;
+    const auto found = names.find(DosFiles::FoldCase(it->path().filename().string()));
+    if (found == names.end()) continue;
     if (const auto id = IdOf(it->path().string()))
       inputs.files.emplace(*id, "the show's " + std::string(found->second) + " " + Printable(it->path().string()));
   }
@@ -65,8 +62,9 @@ std::optional<std::string> OutputOntoInput(const std::vector<std::string>& outpu
   Inputs inputs;
   if (scriptPath)
     if (const auto id = IdOf(*scriptPath)) inputs.files.emplace(*id, "the script " + Printable(*scriptPath));
-  AddShowFiles(config.directory, inputs);
-  if (!config.dataSet.empty()) AddShowFiles(config.dataSet, inputs);
+  const ShowFileNames names = NamesOfShowFiles(config);
+  AddShowFiles(config.directory, names, inputs);
+  if (!config.dataSet.empty()) AddShowFiles(config.dataSet, names, inputs);
   for (const std::string& output : outputs) {
     struct stat st {};
     if (::stat(output.c_str(), &st) == 0) {
@@ -80,8 +78,8 @@ std::optional<std::string> OutputOntoInput(const std::vector<std::string>& outpu
     // layer may open in its place.
     const std::filesystem::path path(output);
     const auto parent = IdOf(path.has_parent_path() ? path.parent_path().string() : ".");
-    const auto name = ShowFileNames().find(DosFiles::FoldCase(path.filename().string()));
-    if (parent && inputs.showDirectories.contains(*parent) && name != ShowFileNames().end())
+    const auto name = names.find(DosFiles::FoldCase(path.filename().string()));
+    if (parent && inputs.showDirectories.contains(*parent) && name != names.end())
       return Printable(output) + " would be taken for the show's " + std::string(name->second) + " " +
              Printable(path.filename().string()) + ": name another file for the output";
   }

@@ -6,7 +6,6 @@
 #include <set>
 #include <system_error>
 
-#include "data/data_files.h"
 #include "target/services/dos_files.h"
 #include "target/runner/options.h"
 #include "target/runner/printable.h"
@@ -27,10 +26,10 @@ ShowDirectory::~ShowDirectory() {
   std::filesystem::remove_all(scratch_, ec);  // removes links themselves, never what they name
 }
 
-bool HoldsDataFiles(const std::filesystem::path& directory) {
+bool HoldsDataFiles(const std::filesystem::path& directory, const std::vector<std::string>& dataFiles) {
   // One pass over the directory, which may be a large one (a home directory), before the show.
   std::set<std::string> wanted;
-  for (const std::string_view name : kDataSetFiles) wanted.insert(DosFiles::FoldCase(DosFiles::HostName(name)));
+  for (const std::string& name : dataFiles) wanted.insert(DosFiles::FoldCase(DosFiles::HostName(name)));
   std::error_code ec;
   for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec))
     if (wanted.contains(DosFiles::FoldCase(it->path().filename().string()))) return true;
@@ -60,9 +59,9 @@ std::optional<ShowDirectory> ShowDirectory::Choose(MachineConfig& config, bool d
     return ShowDirectory({});
   }
   config.directory = ".";
-  if (HoldsDataFiles(config.directory)) return ShowDirectory({});
+  if (HoldsDataFiles(config.directory, config.dataFiles)) return ShowDirectory({});
   for (const std::filesystem::path& dataSet : dataSets) {
-    if (!HoldsDataFiles(dataSet)) continue;
+    if (!HoldsDataFiles(dataSet, config.dataFiles)) continue;
     const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
     std::string pattern = ((ec ? std::filesystem::path("/tmp") : base) / "xmas93-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {

@@ -23,7 +23,7 @@ class ShowDirectory {
   ~ShowDirectory();  // removes the scratch directory, if the run has one
 
   // Sets config.directory and config.dataSet for the run. Without --dir, the data sets are
-  // tried in the order given. Nullopt with a message and an exit code when the run cannot start.
+  // tried in the order given, each holding one of config.dataFiles or not. Nullopt with a message and an exit code when the run cannot start.
   static std::optional<ShowDirectory> Choose(MachineConfig& config, bool directoryGiven,
                                              const std::vector<std::filesystem::path>& dataSets, std::string& error,
                                              int& exitCode);
@@ -36,7 +36,7 @@ class ShowDirectory {
 };
 
 // Whether the directory holds at least one of the show's data files (in any case of spelling).
-bool HoldsDataFiles(const std::filesystem::path& directory);
+bool HoldsDataFiles(const std::filesystem::path& directory, const std::vector<std::string>& dataFiles);
 
 // The data sets beside the running program, in the order to try: the installed one
 // (bin/../share/xmas93/data) and the build tree's (build/data next to build/xmas93).
