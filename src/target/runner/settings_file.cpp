@@ -72,7 +72,7 @@ std::optional<std::string> ReadText(const std::filesystem::path& path, bool& exi
 
 std::optional<std::filesystem::path> SettingsPath(const std::function<const char*(const char*)>& environment) {
   const char* xdg = environment("XDG_CONFIG_HOME");
-  // The base directory specification ignores a relative path here.
+  // XDG_CONFIG_HOME counts only as an absolute path; a relative one is ignored, as the XDG rules say.
   if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "xmas93" / "xmas93.conf";
   const char* home = environment("HOME");
   if (home && *home) return std::filesystem::path(home) / ".config" / "xmas93" / "xmas93.conf";
