@@ -533,36 +533,40 @@ TEST(ReplayerMixer, EachVoiceRoundingIsTheChannelsSummedPerSideAndPanned) {
   }
 }
 
-// The sixteen-frame group mix and the scalar loop are one arithmetic: the same output to the
-// bit, for every rounding, interpolation and panning, at rates where a frame steps less than a
-// byte (the groups' case) and more.
+// The sixteen-frame group mix, in 128-bit vectors and in 256-bit ones where the CPU has them,
+// and the scalar loop are one arithmetic: the same output to the bit, for every rounding,
+// interpolation and panning, at rates where a frame steps less than a byte (the groups' case)
+// and more.
 TEST(ReplayerMixer, GroupMixAndScalarLoopGiveTheSameOutput) {
   const Module module = BusyModule();
-  for (const Interpolation interpolation : {Interpolation::kNearest, Interpolation::kLinear})
-    for (const Rounding rounding : {Rounding::kSum, Rounding::kEachVoice})
-      for (const int separation : {100, 0, 60})
-        for (const int rate : {8000, 22050, 96000}) {
-          SCOPED_TRACE(testing::Message() << "linear " << (interpolation == Interpolation::kLinear) << " each voice "
-                                          << (rounding == Rounding::kEachVoice) << " separation " << separation << " rate "
-                                          << rate);
-          ReplayerOptions options;
-          options.interpolation = interpolation;
-          options.rate = rate;
-          Replayer grouped(module, options), scalar(module, options);
-          grouped.SetChannelLevel(3, 190);
-          scalar.SetChannelLevel(3, 190);
-          std::vector<std::int16_t> a(2 * 999), b(2 * 999);
-          std::size_t mismatches = 0;
-          for (int block = 0; block < 2 * rate / 999; ++block) {
-            grouped.RenderStereo(a.data(), 999, separation, rounding);
-            AllowGroupMix(false);
-            scalar.RenderStereo(b.data(), 999, separation, rounding);
-            AllowGroupMix(true);
-            mismatches += static_cast<std::size_t>(std::inner_product(a.begin(), a.end(), b.begin(), 0, std::plus<>(),
-                                                                      std::not_equal_to<>()));
+  for (const bool wide : {true, false})
+    for (const Interpolation interpolation : {Interpolation::kNearest, Interpolation::kLinear})
+      for (const Rounding rounding : {Rounding::kSum, Rounding::kEachVoice})
+        for (const int separation : {100, 0, 60})
+          for (const int rate : {8000, 22050, 96000}) {
+            SCOPED_TRACE(testing::Message() << "wide " << wide << " linear " << (interpolation == Interpolation::kLinear)
+                                            << " each voice " << (rounding == Rounding::kEachVoice) << " separation "
+                                            << separation << " rate " << rate);
+            ReplayerOptions options;
+            options.interpolation = interpolation;
+            options.rate = rate;
+            Replayer grouped(module, options), scalar(module, options);
+            grouped.SetChannelLevel(3, 190);
+            scalar.SetChannelLevel(3, 190);
+            std::vector<std::int16_t> a(2 * 999), b(2 * 999);
+            std::size_t mismatches = 0;
+            AllowWideGroupMix(wide);
+            for (int block = 0; block < 2 * rate / 999; ++block) {
+              grouped.RenderStereo(a.data(), 999, separation, rounding);
+              AllowGroupMix(false);
+              scalar.RenderStereo(b.data(), 999, separation, rounding);
+              AllowGroupMix(true);
+              mismatches += static_cast<std::size_t>(std::inner_product(a.begin(), a.end(), b.begin(), 0, std::plus<>(),
+                                                                        std::not_equal_to<>()));
+            }
+            AllowWideGroupMix(true);
+            EXPECT_EQ(mismatches, 0u);
           }
-          EXPECT_EQ(mismatches, 0u);
-        }
 }
 
 TEST(ReplayerMixer, StereoMixMatchesChannelsPannedWithinOneStep) {
