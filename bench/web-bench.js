@@ -2,11 +2,12 @@
 // The page's figures in headless Chromium: file size, first frame, the scripted whole show's
 // speed, and a real-time run (main-thread work per emulated frame in the main scene, audio
 // underruns over two minutes). Run after make web (its tests install puppeteer-core):
-//   node bench/web-bench.js [--quick] [--scenes [--sharp]] [--scripted]
+//   node bench/web-bench.js [--quick] [--scenes [--sharp]] [--scripted] [--seek]
 // --scripted times the scripted whole show beside the native machine's (XMAS93_BENCH_VIDEO
 // names a bench_video for the in-memory figure when the native build has none).
 // --scenes measures only the whole browser's CPU in each scene, as bench/measure-show.sh
 // scenes measures the window's (bench/measure-show.sh BUILD page runs both, side by side).
+// --seek times a seek across the whole show on a live run, as bench_seek does natively.
 'use strict';
 const fs = require('node:fs');
 const path = require('node:path');
@@ -17,6 +18,7 @@ const quick = process.argv.includes('--quick');
 const scenesOnly = process.argv.includes('--scenes');
 const sharp = process.argv.includes('--sharp');  // the page's sharp scaling (default smooth)
 const scriptedOnly = process.argv.includes('--scripted');
+const seekOnly = process.argv.includes('--seek');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -130,7 +132,65 @@ async function scripted(browser) {
               `${(pageMs[true].median / wavMs.median).toFixed(2)}x (median); goal <= 1.5x`);
 }
 
+// A seek across the whole show in the page: a live run is given the example script's keys (the
+// dialog, ESC in the snowfall and in the main scene, each reached by a seek), then seeks to 99 s
+// again and again, each time powering on afresh and replaying those keys at full speed. Timed:
+// the main-thread work of the turn that catches up, and the wall time from the seek asked to the
+// first frame there on the canvas (which adds the wait for the next animation frame).
+async function seek(browser) {
+  const page = await lib.openPage(browser);
+  const at = (ns) => page.waitForFunction((ns) => window.xmas93.liveStatus().emulatedNs >= ns, { timeout: 60000, polling: 20 }, ns);
+  await at(0.3e9);
+  await typeKeys(page, 'h');
+  await typeKeys(page, '22050\n');
+  await page.evaluate(() => window.xmas93.console.seek(32e9));
+  await at(32e9);
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => window.xmas93.console.seek(60e9));
+  await at(60e9);
+  await page.keyboard.press('Escape');
+  await sleep(200);
+  const target = 99e9, runs = 10;
+  const walls = [], works = [];
+  for (let i = 0; i < runs; ++i) {
+    const r = await page.evaluate((target) => new Promise((resolve) => {
+      const from = window.xmas93.workTimes(0).length;
+      const t0 = performance.now();
+      window.xmas93.console.seek(target);
+      const poll = () => {
+        const s = window.xmas93.liveStatus();
+        if (s.emulatedNs >= target && s.emulatedNs < target + 1e9) {
+          const turns = window.xmas93.workTimes(0).slice(from);
+          resolve({ wall: performance.now() - t0, work: Math.max(...turns.map((w) => w[0])) });
+        } else {
+          requestAnimationFrame(poll);
+        }
+      };
+      requestAnimationFrame(poll);
+    }), target);
+    walls.push(r.wall);
+    works.push(r.work);
+    await sleep(300);
+  }
+  const status = await page.evaluate(() => window.xmas93.liveStatus());
+  const chapters = await page.evaluate(() => window.xmas93.console.chapters().map((c) => c.label));
+  await page.close();
+  console.log(`== A seek across the whole show on a live run (to 99 s from power-on, the example script's keys; ${runs} seeks)`);
+  console.log(`  the catching-up turn's main-thread work: median ${median(works).toFixed(0)} ms, best ${Math.min(...works).toFixed(0)} ms (goal <= 500 ms)`);
+  console.log(`  from the seek asked to its frame on the canvas: median ${median(walls).toFixed(0)} ms, best ${Math.min(...walls).toFixed(0)} ms` +
+              ` (the run still going: ${status.ended ? 'no' : 'yes'}; chapters: ${chapters.join(', ')})`);
+}
+
 (async () => {
+  if (seekOnly) {
+    const browser = await lib.launch();
+    try {
+      await seek(browser);
+    } finally {
+      await browser.close();
+    }
+    return;
+  }
   if (scriptedOnly) {
     const browser = await lib.launch();
     try {

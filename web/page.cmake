@@ -10,6 +10,8 @@ set(EXPORTS
   _xmas93_frame_mode _xmas93_frame_pixels _xmas93_frame_dac _xmas93_frame_rgba _xmas93_rgba_width
   _xmas93_rgba_height _xmas93_audio_data _xmas93_audio_frames _xmas93_audio_taken _xmas93_audio_rate
   _xmas93_url_parameters
+  _xmas93_console_key _xmas93_console_seek _xmas93_console_changes _xmas93_console_visible _xmas93_console_state
+  _xmas93_console_chapters _xmas93_console_chapter_starts _xmas93_console_chapter_labels _xmas93_console_overlay
   _malloc _free)
 string(REPLACE ";" "," EXPORTS "${EXPORTS}")
 add_executable(xmas93_wasm src/web_main.cpp)
@@ -30,8 +32,8 @@ add_custom_target(staged_data DEPENDS ${CMAKE_BINARY_DIR}/data.stamp)
 add_dependencies(xmas93_wasm staged_data)
 set_property(TARGET xmas93_wasm APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/data.stamp)
 
-# The one page: the module, the page's script and its style inlined into the html.
-set(PAGE_SOURCES ${PAGE_DIR}/xmas93.html ${PAGE_DIR}/xmas93.css ${PAGE_DIR}/xmas93.js ${PAGE_DIR}/audio-worklet.js)
+# The one page: the module, the page's scripts and its style inlined into the html.
+set(PAGE_SOURCES ${PAGE_DIR}/xmas93.html ${PAGE_DIR}/xmas93.css ${PAGE_DIR}/xmas93.js ${PAGE_DIR}/console.js ${PAGE_DIR}/audio-worklet.js)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/xmas93.html
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${PAGE_DIR} -DMODULE=${CMAKE_BINARY_DIR}/xmas93-module.js
           -DOUTPUT=${CMAKE_BINARY_DIR}/xmas93.html -P ${PAGE_DIR}/assemble.cmake

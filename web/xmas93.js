@@ -119,7 +119,7 @@
       if (shownFrom) draw(shownFrom.mod, shownFrom.which);  // a new size clears the canvas
     }
   }
-  window.addEventListener('resize', layout);
+  window.addEventListener('resize', () => { layout(); consoleUi.afterTurn(); });
   document.addEventListener('fullscreenchange', layout);
   scalingSelect.addEventListener('change', () => { scaling = scalingSelect.value; layout(); canvas.focus(); });
 
@@ -373,11 +373,12 @@
     if (n > 0 && outputNode && audioCtx.state === 'running') {
       const p = mod._xmas93_audio_data() >> 1;
       const s = mod.HEAP16.subarray(p, p + n * 2);
-      const left = new Float32Array(n), right = new Float32Array(n);
+      let left = new Float32Array(n), right = new Float32Array(n);
       for (let i = 0; i < n; ++i) {
         left[i] = s[2 * i] / 32768;
         right[i] = s[2 * i + 1] / 32768;
       }
+      [left, right] = consoleUi.stretch(left, right);  // slow motion plays the sound slowed
       outputNode.port.postMessage({ left, right }, [left.buffer, right.buffer]);
       if (recorder) recorder.audioFrames += n;
     }
@@ -466,6 +467,7 @@
       run.replayed = lastAnswers;
     }
     live = run;
+    consoleUi.reset();
     const errors = [];
     run.console = [];
     setStatus('Starting…');
@@ -482,6 +484,7 @@
           if (recorder) recorder.requestFrame();
         }
         drainAudio(mod);
+        consoleUi.afterTurn();
         // Main-thread work of the turn: the show's run up to the budget, the picture, the sound.
         if (run.turnStart) run.work.push([performance.now() - run.turnStart, taken, mod._xmas93_now()]);
         if (run.work.length > 40000) run.work.splice(0, 20000);  // the last few minutes are plenty
@@ -496,6 +499,7 @@
       return callRun(mod, 'xmas93_live', [argsText(showArgs(mod))], [], errors).then((code) => {
         run.ended = true;
         if (live !== run) return;
+        consoleUi.reset();
         present(mod, -1);
         drainAudio(mod);
         if (outputNode) outputNode.port.postMessage({ end: true });
@@ -587,6 +591,13 @@
   playAgain.addEventListener('click', () => { startLive(null); canvas.focus(); });
   retrySound.addEventListener('click', () => { retrySoundOutput(); canvas.focus(); });
 
+  // ---- The viewer's console (console.js): keys, buttons, the scrubber, its layer ----
+  const consoleUi = createXmas93Console({
+    liveModule: () => (live && live.mod && !live.ended ? live.mod : null),
+    canvas,
+    focusCanvas: () => canvas.focus(),
+  });
+
   // ---- Keyboard ----
   function sendKeys(events) {
     if (!live || !live.mod || live.ended) return;
@@ -612,6 +623,11 @@
       if (!e.repeat) e.code === 'F7' ? toggleRecording() : toggleMute();
       return;
     }
+    // The console's keys are the viewer's: carried out by the core, never given to the show.
+    if (consoleUi.keyDown(e)) {
+      e.preventDefault();
+      return;
+    }
     if (e.code === 'F11' || e.code === 'F12') return;  // the browser's full screen and tools
     if (MAKE[e.code] === undefined) return;
     // Browser shortcuts with Ctrl or Meta stay the browser's, except the machine's break keys.
@@ -621,6 +637,10 @@
     forwardKeyDown(e);
   });
   window.addEventListener('keyup', (e) => {
+    if (consoleUi.keyUp(e)) {  // its press never reached the show
+      e.preventDefault();
+      return;
+    }
     const make = MAKE[e.code];
     if (make === undefined || e.code === 'F11' || e.code === 'F12') return;
     if (!e.metaKey && !e.ctrlKey) e.preventDefault();
@@ -809,6 +829,10 @@
       return window.xmas93.sha256(out);
     },
     firstFrameAt: () => firstFrameAt,
+    // The console of the live run: its state, its chapters, a seek (as the scrubber makes it),
+    // and how often its layer was drawn.
+    console: { state: () => consoleUi.state(), chapters: () => consoleUi.chapters(), seek: (ns) => consoleUi.seek(ns),
+               layerDraws: () => consoleUi.layerDraws() },
     notes,
     sha256: async (view) => {
       const bytes = new Uint8Array(view.buffer, view.byteOffset, view.byteLength);

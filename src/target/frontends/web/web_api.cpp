@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "target/frontends/web/web_console.h"
 #include "target/frontends/web/web_host.h"
 #include "target/machine/machine.h"
 #include "target/machine/scanout.h"
@@ -84,6 +85,7 @@ struct State {
   std::vector<std::uint8_t> rgba;      // the last picture converted for the page
   int rgbaWidth = 0, rgbaHeight = 0;
   bool keepAudio = true;
+  std::int64_t audioFramesToSkip = 0;  // a seeking machine's sound before its target
   std::uint64_t drawnChanges = 0;  // the live picture's changes when the page drew last
   Nanoseconds endedAtNs = 0;  // where the last run stopped, for the page's report
 };
@@ -147,10 +149,17 @@ const Frame* FrameOf(int which) {
   return nullptr;
 }
 
-void KeepAudio(Machine& machine) {
-  g.audio.clear();
+// The host stream of a machine from its power-on, or after a script's seek from the target on:
+// what it mixes before `from` is in the page's stream already (frames are emulated time at
+// 48 kHz), as headless writes its WAV.
+void KeepAudio(Machine& machine, Nanoseconds from = 0) {
+  if (from == 0) g.audio.clear();
+  g.audioFramesToSkip = static_cast<std::int64_t>(static_cast<__int128>(from) * kHostAudioRate / kNanosecondsPerSecond);
   machine.kit().PullByEmulatedTime([](const std::int16_t* frames, std::size_t n) {
-    if (g.keepAudio) g.audio.insert(g.audio.end(), frames, frames + n * kHostAudioChannels);
+    const auto skip = static_cast<std::size_t>(std::min<std::int64_t>(g.audioFramesToSkip, static_cast<std::int64_t>(n)));
+    g.audioFramesToSkip -= static_cast<std::int64_t>(skip);
+    if (g.keepAudio && skip < n)
+      g.audio.insert(g.audio.end(), frames + skip * kHostAudioChannels, frames + n * kHostAudioChannels);
   });
 }
 
@@ -196,8 +205,10 @@ int RunLive(const char* args) {
   g.drawnChanges = 0;
   // One thread: keys come only while the show waits, so the host looks at the budget only.
   g.liveRun = std::make_unique<LiveRun>(std::move(config), *g.live, LiveHost::Calls::kAtBudget);
+  g.live->SetConsole(&AttachWebConsole(*g.liveRun));
   g.liveRun->onPowerOn = [](Machine& machine) {
     g.machine = &machine;
+    machine.kit().WatchMusic(true);  // the console's music view
     KeepAudio(machine);
   };
   if (!g.liveRun->PowerOn()) return kExitCannotWrite;
@@ -244,9 +255,19 @@ int RunScripted(const char* args, const char* scriptText, int keepAudio) {
   // As headless without --wav: a stream nobody keeps is not rendered at all, which the show
   // cannot tell (it reads nothing back from the sound).
   if (g.keepAudio) KeepAudio(machine);
+  // A script's seek: the sound heard until it, then the new machine's from the target on (it
+  // mixes all the way while catching up, for the music to be where it is at the target).
+  run.beforeSeek = [](Machine& m) {
+    m.kit().FlushPull();
+    m.kit().PullByEmulatedTime(nullptr);
+  };
+  run.onSeekPowerOn = [](Machine& m, Nanoseconds from) {
+    g.machine = &m;
+    if (g.keepAudio) KeepAudio(m, from);
+  };
   const int code = run.Finish(run.RunShow(WebShow));
   std::fflush(stdout);
-  g.endedAtNs = machine.nowNs();
+  g.endedAtNs = run.machine().nowNs();
   g.machine = nullptr;
   return code;
 }

@@ -2,15 +2,20 @@
 
 #include <cstdio>
 
+#include "target/machine/machine.h"
+#include "target/runner/console_session.h"
+
 namespace target {
 
 bool WebHost::Collect(LiveInput& input) {
+  if (console_) console_->ApplyPosted();
   for (const KeyEvent& e : events_) input.Add(e);
   events_.clear();
   return quit_;  // a closed page ends the show as a closed window does
 }
 
 void WebHost::OnFrame(const Frame& frame, bool changed) {
+  if (console_) console_->OnFrame(CurrentMachine(), frame);
   newest_ = frame;
   ++framesTaken_;
   if (changed) ++pictureChanges_;

@@ -14,6 +14,8 @@
 
 namespace target {
 
+class ConsoleSession;
+
 class WebHost : public LiveFrontEnd {
  public:
   // `yield` gives the page its turn; it returns once the page has moved the clock on (or a
@@ -33,6 +35,9 @@ class WebHost : public LiveFrontEnd {
   void SetClock(Nanoseconds ns) { clockNs_ = ns; }
   void Push(const KeyEvent& event) { events_.push_back(event); }
   void RequestQuit() { quit_ = true; }
+  // The viewer's console: what the page posted carried out where input is collected, each
+  // frame's view kept.
+  void SetConsole(ConsoleSession* console) { console_ = console; }
 
   // The frame of the newest retrace the clock has reached (or the last scan-out), how many
   // retraces have passed, and how many times the picture changed: the page draws only then.
@@ -45,6 +50,7 @@ class WebHost : public LiveFrontEnd {
   Nanoseconds clockNs_ = 0;
   std::vector<KeyEvent> events_;
   bool quit_ = false;
+  ConsoleSession* console_ = nullptr;
   Frame newest_;
   std::uint64_t framesTaken_ = 0;
   std::uint64_t pictureChanges_ = 0;
