@@ -5,8 +5,6 @@
 // for a few emulated seconds, the module as its music (and all the data set it has: the
 // opening's picture is missing, which ends the show soon after the music starts). Whatever they hold, the run ends with
 // one of the show's or the machine's exit codes, never an internal error or a crash.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "control/entry.h"
+#include "fuzz_files.h"
 #include "data/data_files.h"
 #include "target/runner/scripted_host.h"
 #include "target/machine/machine.h"
@@ -32,24 +31,6 @@ constexpr std::string_view kAnswerTheDialog = "0.5 type h\n1 type 22050\\n\n";
 // Long enough for the device menu, the rate prompt and the music's start; the opening's
 // picture is not there, so the show ends soon after with its runtime error anyway.
 constexpr target::Nanoseconds kLongestRun = 5 * target::kNanosecondsPerSecond;
-
-class ProcessDirectory {  // the show's directory, one for the process, gone at its end
- public:
-  ProcessDirectory()
-      : path_(std::filesystem::temp_directory_path() / ("xmas93-page-fuzz-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~ProcessDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ProcessDirectory(const ProcessDirectory&) = delete;
-  ProcessDirectory& operator=(const ProcessDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::string_view TakeUntilNul(std::string_view& rest) {
   const auto end = rest.find('\0');
@@ -69,23 +50,10 @@ std::vector<std::string> Lines(std::string_view text) {
   return lines;
 }
 
-// A new file each time: emptying the old one in place makes ext4 write it out at its close.
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  ::unlink(path.c_str());
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) __builtin_trap();
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) __builtin_trap();
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ProcessDirectory directory;
+  static const fuzz::ProcessDirectory directory("page-fuzz");
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   const std::string_view args = TakeUntilNul(rest);
   std::string_view scriptText = TakeUntilNul(rest);
@@ -106,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The page's machine: its data directory, no host files (the page refuses --trace and the
   // like, and shots are only counted here).
-  WriteFile(directory.path() / std::string(kModuleFile), module);
+  fuzz::WriteNewFile(directory.path() / std::string(kModuleFile), module.data(), module.size());
   target::MachineConfig config = options->machine;
   config.directory = directory.path();
   config.dataSet.clear();

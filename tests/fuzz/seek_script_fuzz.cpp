@@ -8,8 +8,6 @@
 // The show's directory holds only a small module, so the show runs its dialog and starts the
 // music, then ends with its runtime error for the missing opening picture: a few emulated
 // seconds a run, which is where the seeks land.
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstddef>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "control/entry.h"
+#include "fuzz_files.h"
 #include "data/data_files.h"
 #include "target/machine/machine.h"
 #include "target/machine/scanout.h"
@@ -55,29 +54,6 @@ std::vector<std::uint8_t> SmallModule() {
   return bytes;
 }
 
-class ProcessDirectory {  // the show's directory, one for the process, gone at its end
- public:
-  ProcessDirectory()
-      : path_(std::filesystem::temp_directory_path() / ("xmas93-seek-fuzz-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(path_);
-    const std::vector<std::uint8_t> module = SmallModule();
-    const std::filesystem::path file = path_ / std::string(kModuleFile);
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || ::write(fd, module.data(), module.size()) != static_cast<ssize_t>(module.size())) __builtin_trap();
-    ::close(fd);
-  }
-  ~ProcessDirectory() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ProcessDirectory(const ProcessDirectory&) = delete;
-  ProcessDirectory& operator=(const ProcessDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 struct Outcome {
   int code = -1;
   target::Nanoseconds endedAt = 0;
@@ -110,7 +86,13 @@ Outcome Run(const std::filesystem::path& directory, std::string_view scriptText)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const ProcessDirectory directory;
+  static const fuzz::ProcessDirectory directory("seek-fuzz");
+  static const bool moduleWritten = [] {
+    const std::vector<std::uint8_t> module = SmallModule();
+    fuzz::WriteNewFile(directory.path() / std::string(kModuleFile), module.data(), module.size());
+    return true;
+  }();
+  (void)moduleWritten;
   if (size > kLongestScript) return 0;
   std::string text(reinterpret_cast<const char*>(data), size);
   if (text.find("seek") == std::string::npos) return 0;  // the script fuzzer covers the rest
