@@ -172,6 +172,19 @@ async function seek(browser) {
     works.push(r.work);
     await sleep(300);
   }
+  // The console's cost: the main-thread work per turn in the main scene, without and with it.
+  const perTurn = async () => {
+    const from = await page.evaluate(() => window.xmas93.liveStatus().emulatedNs);
+    await sleep(3000);
+    const work = await page.evaluate((from) => window.xmas93.workTimes(from).map((w) => w[0]), from);
+    return median(work.slice(1));
+  };
+  await page.evaluate(() => window.xmas93.console.seek(50e9));
+  await at(50e9);
+  const without = await perTurn();
+  await page.click('#console-buttons button[data-action="console"]');
+  const withConsole = await perTurn();
+  const layer = await page.$eval('#console-layer', (e) => e.width + 'x' + e.height);
   const status = await page.evaluate(() => window.xmas93.liveStatus());
   const chapters = await page.evaluate(() => window.xmas93.console.chapters().map((c) => c.label));
   await page.close();
@@ -179,6 +192,8 @@ async function seek(browser) {
   console.log(`  the catching-up turn's main-thread work: median ${median(works).toFixed(0)} ms, best ${Math.min(...works).toFixed(0)} ms (goal <= 500 ms)`);
   console.log(`  from the seek asked to its frame on the canvas: median ${median(walls).toFixed(0)} ms, best ${Math.min(...walls).toFixed(0)} ms` +
               ` (the run still going: ${status.ended ? 'no' : 'yes'}; chapters: ${chapters.join(', ')})`);
+  console.log(`  main-thread work per turn in the main scene: median ${without.toFixed(2)} ms, with the console on ` +
+              `(a ${layer} layer) ${withConsole.toFixed(2)} ms: the console ${(withConsole - without).toFixed(2)} ms (goal <= 1 ms)`);
 }
 
 (async () => {

@@ -171,7 +171,7 @@ function createXmas93Console(page) {
     }
     const ptr = m._xmas93_console_overlay(w, h);
     if (!ptr) return;
-    layerCtx.putImageData(new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, ptr, w * h * 4).slice(), w, h), 0, 0);
+    layerCtx.putImageData(new ImageData(new Uint8ClampedArray(m.HEAPU8.buffer, ptr, w * h * 4), w, h), 0, 0);
     drawnChanges = changes;
     layer.hidden = false;
     layerShown = true;

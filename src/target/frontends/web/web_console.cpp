@@ -35,6 +35,7 @@ struct WebConsole {
   LiveRun* run = nullptr;
   std::optional<OverlayLayer> layer;
   std::vector<std::uint8_t> rgba;     // the layer as the page's canvas takes it
+  std::vector<Rect> rgbaDrawn;        // where it holds anything
   std::vector<double> chapterStarts;  // the timeline's chapters, emulated ns
   std::string chapterLabels;          // their labels, one a line
 };
@@ -43,7 +44,15 @@ WebConsole c;
 // A layer pixel for a canvas drawn over the picture: the ground (the picture beneath at a
 // quarter of its brightness) becomes black at three quarters' cover.
 void LayerToRgba(const OverlayLayer& layer) {
-  c.rgba.assign(static_cast<std::size_t>(layer.width()) * layer.height() * 4, 0);
+  const std::size_t bytes = static_cast<std::size_t>(layer.width()) * layer.height() * 4;
+  if (c.rgba.size() != bytes) {
+    c.rgba.assign(bytes, 0);
+  } else {  // only where the last drawing was: the rest is transparent already
+    for (const Rect& r : c.rgbaDrawn)
+      for (int y = r.y; y < r.y + r.height; ++y)
+        std::memset(&c.rgba[(static_cast<std::size_t>(y) * layer.width() + r.x) * 4], 0, static_cast<std::size_t>(r.width) * 4);
+  }
+  c.rgbaDrawn = layer.drawn();
   for (const Rect& r : layer.drawn())
     for (int y = r.y; y < r.y + r.height; ++y)
       for (int x = r.x; x < r.x + r.width; ++x) {
