@@ -8,61 +8,23 @@
   const SCRIPTED_YIELD = 'message';
   const MODULE_FILE = 'DATA3';              // the music the kit loads
 
-  // ---- KeyboardEvent.code to set-1 make codes (US layout) ----
-  const MAKE = {};
-  'Digit1 Digit2 Digit3 Digit4 Digit5 Digit6 Digit7 Digit8 Digit9 Digit0 Minus Equal Backspace Tab'
-    .split(' ').forEach((c, i) => { MAKE[c] = 0x02 + i; });
-  'KeyQ KeyW KeyE KeyR KeyT KeyY KeyU KeyI KeyO KeyP BracketLeft BracketRight Enter ControlLeft'
-    .split(' ').forEach((c, i) => { MAKE[c] = 0x10 + i; });
-  'KeyA KeyS KeyD KeyF KeyG KeyH KeyJ KeyK KeyL Semicolon Quote Backquote ShiftLeft Backslash'
-    .split(' ').forEach((c, i) => { MAKE[c] = 0x1E + i; });
-  'KeyZ KeyX KeyC KeyV KeyB KeyN KeyM Comma Period Slash ShiftRight NumpadMultiply AltLeft Space CapsLock'
-    .split(' ').forEach((c, i) => { MAKE[c] = 0x2C + i; });
-  for (let i = 1; i <= 10; ++i) MAKE['F' + i] = 0x3A + i;
-  Object.assign(MAKE, {
-    Escape: 0x01, NumLock: 0x45, ScrollLock: 0x46, Pause: 0x46, F11: 0x57, F12: 0x58,
-    Numpad7: 0x47, Numpad8: 0x48, Numpad9: 0x49, NumpadSubtract: 0x4A, Numpad4: 0x4B, Numpad5: 0x4C,
-    Numpad6: 0x4D, NumpadAdd: 0x4E, Numpad1: 0x4F, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52,
-    NumpadDecimal: 0x53, IntlBackslash: 0x56, NumpadEnter: 0x1C, ControlRight: 0x1D, NumpadDivide: 0x35,
-    AltRight: 0x38, Home: 0x47, ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4B, ArrowRight: 0x4D, End: 0x4F,
-    ArrowDown: 0x50, PageDown: 0x51, Insert: 0x52, Delete: 0x53, MetaLeft: 0x5B, MetaRight: 0x5C,
-    ContextMenu: 0x5D,
-  });
-  const MODIFIERS = new Set(['ControlLeft', 'ControlRight', 'ShiftLeft', 'ShiftRight', 'AltLeft', 'AltRight',
-    'CapsLock', 'NumLock', 'ScrollLock', 'MetaLeft', 'MetaRight', 'Pause']);
-  // What a key of the main block types on the US layout without Shift: Ctrl and Alt
-  // combinations give no text in the browser either, so their keystrokes are made from it.
-  const US_PLAIN = {};
-  'abcdefghijklmnopqrstuvwxyz'.split('').forEach((ch) => { US_PLAIN['Key' + ch.toUpperCase()] = ch; });
-  '0123456789'.split('').forEach((ch) => { US_PLAIN['Digit' + ch] = ch; });
-  Object.assign(US_PLAIN, { Space: ' ', Minus: '-', Equal: '=', BracketLeft: '[', BracketRight: ']',
-    Backslash: '\\', Semicolon: ';', Quote: "'", Backquote: '`', Comma: ',', Period: '.', Slash: '/' });
-  const CONTROL_CHAR = { Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9 };
-  const KIND = { press: 0, release: 1, keystroke: 2, brk: 3, releaseAll: 4 };
-
-  // The keyboard events the machine gets for one browser key event: [kind, make, gives, ch, scan].
-  function translateKeyDown(e) {
-    const make = MAKE[e.code];
-    if (make === undefined) return [];
-    const altGr = e.getModifierState && e.getModifierState('AltGraph');
-    const ctrl = e.ctrlKey && !altGr, alt = e.altKey && !altGr;
-    if (ctrl && (e.code === 'KeyC' || e.code === 'Pause' || e.code === 'ScrollLock'))
-      return [[KIND.brk, make, 1, e.code === 'KeyC' ? 3 : 0, e.code === 'KeyC' ? make : 0]];
-    if (MODIFIERS.has(e.code)) return [[KIND.press, make, 0, 0, 0]];
-    const plain = US_PLAIN[e.code];
-    if ((ctrl || alt) && plain !== undefined) {
-      const letter = plain >= 'a' && plain <= 'z';
-      return [[KIND.press, make, 1, ctrl && letter ? plain.charCodeAt(0) & 0x1F : 0, make]];
-    }
-    if (e.key.length === 1) {  // the character the browser's layout types
-      const ch = e.key.charCodeAt(0);
-      const events = [[KIND.press, make, 0, 0, 0]];
-      if (ch >= 0x20 && ch < 0x7F) events.push([KIND.keystroke, 0, 0, ch, make]);  // ASCII only
-      return events;
-    }
-    if (e.code === 'Numpad5') return [[KIND.press, make, 0, 0, 0]];  // without NumLock it types nothing
-    return [[KIND.press, make, 1, CONTROL_CHAR[e.code] || 0, make]];
+  // ---- Keys: the module translates them (KeyboardEvent.code and what the layout typed) ----
+  let keyModule = null;  // the newest instance: it says which keys are the PC keyboard's
+  // Hands a key's code to the module; false for a code too long to be one of its keys.
+  function putKeyCode(mod, code) {
+    const bytes = new TextEncoder().encode(String(code));
+    if (bytes.length >= 32) return false;
+    const p = mod._xmas93_key_code_buffer();
+    mod.HEAPU8.set(bytes, p);
+    mod.HEAPU8[p + bytes.length] = 0;
+    return true;
   }
+  // What the browser's layout typed (one UTF-16 unit of event.key, else -1) and the modifiers.
+  function typedOf(e) { return typeof e.key === 'string' && e.key.length === 1 ? e.key.charCodeAt(0) : -1; }
+  function modifiersOf(e) {
+    return (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState('AltGraph') ? 4 : 0);
+  }
+  function pcKey(code) { return !!keyModule && putKeyCode(keyModule, code) && keyModule._xmas93_pc_key() === 1; }
 
   // ---- Page elements ----
   const canvas = document.getElementById('screen');
@@ -170,6 +132,7 @@
         if (name.includes('%')) mod.FS.rename('/data/' + name, '/data/' + decodeURIComponent(name));
       if (extra && extra.music) mod.FS.writeFile('/data/' + MODULE_FILE, extra.music);
       mod.hooks = hooks;
+      keyModule = mod;
       return mod;
     });
   }
@@ -599,11 +562,11 @@
   });
 
   // ---- Keyboard ----
-  function sendKeys(events) {
-    if (!live || !live.mod || live.ended) return;
-    for (const k of events) live.mod._xmas93_key(k[0], k[1], k[2], k[3], k[4]);
+  function liveModule() { return live && live.mod && !live.ended ? live.mod : null; }
+  function releaseAllKeys() {
+    const mod = liveModule();
+    if (mod) mod._xmas93_release_all_keys();
   }
-  function releaseAllKeys() { sendKeys([[KIND.releaseAll, 0, 0, 0, 0]]); }
 
   window.addEventListener('keydown', (e) => {
     startAudio();  // a key is the gesture browsers want before sound
@@ -629,7 +592,7 @@
       return;
     }
     if (e.code === 'F11' || e.code === 'F12') return;  // the browser's full screen and tools
-    if (MAKE[e.code] === undefined) return;
+    if (!pcKey(e.code)) return;
     // Browser shortcuts with Ctrl or Meta stay the browser's, except the machine's break keys.
     const browserShortcut = e.metaKey || (ctrl && !['KeyC', 'Pause', 'ScrollLock'].includes(e.code) &&
                                           !(e.getModifierState && e.getModifierState('AltGraph')));
@@ -641,18 +604,19 @@
       e.preventDefault();
       return;
     }
-    const make = MAKE[e.code];
-    if (make === undefined || e.code === 'F11' || e.code === 'F12') return;
+    if (e.code === 'F11' || e.code === 'F12' || !pcKey(e.code)) return;
     if (!e.metaKey && !e.ctrlKey) e.preventDefault();
     forwardKeyUp(e);
   });
   // A key of the virtual PC's, from the browser or typed by the page itself (a KeyboardEvent or
   // a plain object with its code and key).
   function forwardKeyDown(e) {
-    sendKeys(translateKeyDown(e));
+    const mod = liveModule();
+    if (mod && putKeyCode(mod, e.code)) mod._xmas93_key_press(typedOf(e), modifiersOf(e));
   }
   function forwardKeyUp(e) {
-    if (MAKE[e.code] !== undefined) sendKeys([[KIND.release, MAKE[e.code], 0, 0, 0]]);
+    const mod = liveModule();
+    if (mod && putKeyCode(mod, e.code)) mod._xmas93_key_release();
   }
   window.addEventListener('blur', releaseAllKeys);
 
@@ -799,7 +763,13 @@
     // [ms of main-thread work, frames taken so far, emulated ns] of the recent turns.
     workTimes: (fromNs = 0) => (live ? live.work.filter((w) => w[2] >= fromNs) : []),
     // The machine's keyboard events for a browser key (a KeyboardEvent or a plain object like one).
-    keyEvents: (e) => translateKeyDown(Object.assign({ getModifierState: () => false }, e)),
+    // Made by the module's translation, without delivering them (a module is made if none is yet).
+    keyEvents: async (e) => {
+      const mod = keyModule || await makeInstance();
+      if (!putKeyCode(mod, e.code)) return [];
+      const n = mod._xmas93_key_translate(typedOf(e), modifiersOf(e)), p = mod._xmas93_key_events();
+      return Array.from({ length: n }, (_, i) => Array.from(mod.HEAPU8.subarray(p + 5 * i, p + 5 * i + 5)));
+    },
     keyDown: (makeCode) => !!(live && live.mod && live.mod._xmas93_key_down(makeCode)),
     // Emulated ns the machine held the key at its last press and release; -1 for none yet.
     lastHoldNs: (makeCode) => (live && live.mod ? live.mod._xmas93_last_hold_ns(makeCode) : -1),

@@ -60,6 +60,7 @@ async function typeKeys(page, text) {
 }
 
 test('browser keys become set-1 scan codes of the US layout with the characters the layout types', async () => {
+  // The module's translation: the page forwards only the code, what the layout typed and the modifiers.
   const page = await lib.openPage(browser, 'autostart=0');
   // [kind, make code, gives a keystroke, character, scan code]; kinds: 0 press, 2 keystroke, 3 break.
   const cases = [
@@ -83,7 +84,7 @@ test('browser keys become set-1 scan codes of the US layout with the characters 
     [{ code: 'Numpad5', key: 'Clear' }, [[0, 0x4C, 0, 0, 0]], 'keypad 5 without NumLock types nothing'],
     [{ code: 'Lang1', key: 'HangulMode' }, [], 'a key the PC keyboard lacks'],
   ];
-  const got = await page.evaluate((cases) => cases.map(([e]) => window.xmas93.keyEvents(e)),
+  const got = await page.evaluate((cases) => Promise.all(cases.map(([e]) => window.xmas93.keyEvents(e))),
                                   cases.map(([e]) => [Object.fromEntries(Object.entries(e).filter(([, v]) => typeof v !== 'function'))]));
   cases.forEach(([e, want, why], i) => {
     if (e.getModifierState) return;  // functions do not cross into the page: checked below

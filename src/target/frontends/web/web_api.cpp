@@ -18,17 +18,20 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "target/frontends/web/web_console.h"
 #include "target/frontends/web/web_host.h"
 #include "target/machine/machine.h"
 #include "target/machine/scanout.h"
+#include "target/runner/browser_keys.h"
 #include "target/runner/live_run.h"
 #include "target/runner/option_table.h"
 #include "target/runner/options.h"
 #include "target/runner/png_writer.h"
 #include "target/runner/scripted_run.h"
+#include "target/runner/usb_keys.h"
 #include "target/services/kit/kit.h"
 
 // The page's turn: it resolves once an animation frame has moved the budget on (live) or at
@@ -88,8 +91,21 @@ struct State {
   std::int64_t audioFramesToSkip = 0;  // a seeking machine's sound before its target
   std::uint64_t drawnChanges = 0;  // the live picture's changes when the page drew last
   Nanoseconds endedAtNs = 0;  // where the last run stopped, for the page's report
+  char keyCode[32] = {};           // the KeyboardEvent.code of the page's newest key
+  std::uint8_t keyEvents[5 * 2] = {};  // the translation of a key, for the page's tests
 };
 State g;
+
+// The code the page wrote (always ended within the buffer, whatever the page left there).
+std::string_view KeyCodeOfPage() {
+  g.keyCode[sizeof g.keyCode - 1] = 0;
+  return g.keyCode;
+}
+BrowserModifiers ModifiersOfPage(int bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}; }
+void Deliver(const BrowserKeyEvents& events) {
+  if (!g.live) return;
+  for (int i = 0; i < events.count; ++i) g.live->Push(events.events[i]);
+}
 
 void ToRgba(const std::vector<std::uint32_t>& argb) {
   g.rgba.resize(argb.size() * 4);
@@ -302,10 +318,35 @@ EMSCRIPTEN_KEEPALIVE void xmas93_set_hidden(int hidden) {
 EMSCRIPTEN_KEEPALIVE double xmas93_rebases() {
   return g.liveRun ? static_cast<double>(g.liveRun->pacer().rebases()) : 0;
 }EMSCRIPTEN_KEEPALIVE double xmas93_now() { return static_cast<double>(g.machine ? g.machine->nowNs() : g.endedAtNs); }
-EMSCRIPTEN_KEEPALIVE void xmas93_key(int kind, int makeCode, int givesKeystroke, int character, int scanCode) {
-  if (!g.live || kind < 0 || kind > 4) return;
-  g.live->Push({static_cast<KeyEvent::Kind>(kind), static_cast<std::uint8_t>(makeCode), givesKeystroke != 0,
-                {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)}});
+// The browser's keys: the page writes the KeyboardEvent.code into this buffer, then calls one of
+// the key functions below with what its layout typed (a UTF-16 unit of event.key, or -1 for a
+// named key) and the modifiers (1 Ctrl, 2 Alt, 4 AltGraph).
+EMSCRIPTEN_KEEPALIVE char* xmas93_key_code_buffer() { return g.keyCode; }
+// Whether the PC keyboard has the key (the page keeps the browser's default action of the rest).
+EMSCRIPTEN_KEEPALIVE int xmas93_pc_key() { return KeyOfCode(KeyCodeOfPage()) ? 1 : 0; }
+// The machine's events for a key going down, into xmas93_key_events() as [kind, make code,
+// gives a keystroke, character, scan code] each, without delivering them: their count.
+EMSCRIPTEN_KEEPALIVE int xmas93_key_translate(int typed, int modifiers) {
+  const BrowserKeyEvents events = BrowserKeyDown(KeyCodeOfPage(), typed, ModifiersOfPage(modifiers));
+  for (int i = 0; i < events.count; ++i) {
+    const KeyEvent& e = events.events[i];
+    std::uint8_t* row = g.keyEvents + 5 * i;
+    row[0] = static_cast<std::uint8_t>(e.kind);
+    row[1] = e.makeCode;
+    row[2] = e.givesKeystroke ? 1 : 0;
+    row[3] = e.keystroke.character;
+    row[4] = e.keystroke.scanCode;
+  }
+  return events.count;
+}
+EMSCRIPTEN_KEEPALIVE std::uint8_t* xmas93_key_events() { return g.keyEvents; }
+EMSCRIPTEN_KEEPALIVE void xmas93_key_press(int typed, int modifiers) {
+  Deliver(BrowserKeyDown(KeyCodeOfPage(), typed, ModifiersOfPage(modifiers)));
+}
+EMSCRIPTEN_KEEPALIVE void xmas93_key_release() { Deliver(BrowserKeyUp(KeyCodeOfPage())); }
+// The page lost the focus or was hidden: every key comes up.
+EMSCRIPTEN_KEEPALIVE void xmas93_release_all_keys() {
+  if (g.live) g.live->Push({KeyEvent::Kind::kReleaseAll, 0, false, {}});
 }
 // Whether the machine's keyboard holds a key down (for the page's tests of focus loss).
 EMSCRIPTEN_KEEPALIVE int xmas93_key_down(int makeCode) {
