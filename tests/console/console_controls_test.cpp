@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "target/runner/console_controls.h"
+#include "target/runner/console/console_controls.h"
 
 namespace {
 

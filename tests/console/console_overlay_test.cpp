@@ -9,7 +9,7 @@
 #include "target/frontends/video/frame_scaler.h"
 #include "target/frontends/video/overlay_blend.h"
 #include "target/machine/scanout.h"
-#include "target/runner/console_overlay.h"
+#include "target/runner/console/console_overlay.h"
 
 namespace {
 

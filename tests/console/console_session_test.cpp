@@ -12,7 +12,7 @@
 #include "display/display.h"
 #include "show/data_set.h"
 #include "support/test_machine.h"
-#include "target/runner/console_session.h"
+#include "target/runner/console/console_session.h"
 #include "target/runner/keymap.h"
 #include "target/runner/script.h"
 #include "target/services/kit/kit.h"

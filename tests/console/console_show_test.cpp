@@ -13,7 +13,7 @@
 #include "show/data_set.h"
 #include "support/test_machine.h"
 #include "target/machine/scanout.h"
-#include "target/runner/console_overlay.h"
+#include "target/runner/console/console_overlay.h"
 #include "target/runner/script.h"
 #include "target/services/kit/kit.h"
 #include "target/png_file.h"

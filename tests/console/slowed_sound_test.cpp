@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "target/runner/slowed_sound.h"
+#include "target/runner/console/slowed_sound.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "target/frontends/video/video_writer.h"
 #include "target/machine/machine.h"
 #include "target/machine/scanout.h"
-#include "target/runner/console_overlay.h"
+#include "target/runner/console/console_overlay.h"
 #include "target/runner/output_guard.h"
 #include "target/runner/png_writer.h"
 #include "target/runner/printable.h"

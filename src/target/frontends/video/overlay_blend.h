@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "target/runner/overlay_layer.h"
+#include "target/runner/console/overlay_layer.h"
 
 namespace target {
 

@@ -18,7 +18,7 @@
 
 #include "target/machine/scanout.h"
 #include "target/frontends/video/frame_scaler.h"
-#include "target/runner/overlay_layer.h"
+#include "target/runner/console/overlay_layer.h"
 
 namespace target {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "target/runner/console_controls.h"
-#include "target/runner/console_overlay.h"
-#include "target/runner/console_session.h"
+#include "target/runner/console/console_controls.h"
+#include "target/runner/console/console_overlay.h"
+#include "target/runner/console/console_session.h"
 #include "target/runner/live_run.h"
-#include "target/runner/overlay_layer.h"
+#include "target/runner/console/overlay_layer.h"
 
 namespace target {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "target/machine/machine.h"
-#include "target/runner/console_session.h"
+#include "target/runner/console/console_session.h"
 
 namespace target {
 

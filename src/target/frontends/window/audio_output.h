@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "target/runner/slowed_sound.h"
+#include "target/runner/console/slowed_sound.h"
 
 namespace target {
 

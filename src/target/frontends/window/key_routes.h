@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "target/runner/console_controls.h"
+#include "target/runner/console/console_controls.h"
 
 namespace target {
 

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "target/machine/scanout.h"
-#include "target/runner/overlay_layer.h"
+#include "target/runner/console/overlay_layer.h"
 
 namespace target {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "target/frontends/video/live_recorder.h"
-#include "target/runner/console_session.h"
+#include "target/runner/console/console_session.h"
 
 namespace target {
 

@@ -33,8 +33,8 @@
 #include "target/frontends/window/window_settings.h"
 #include "target/runner/settings_file.h"
 #include "target/frontends/window/x11_window.h"
-#include "target/runner/console_overlay.h"
-#include "target/runner/console_session.h"
+#include "target/runner/console/console_overlay.h"
+#include "target/runner/console/console_session.h"
 #include "target/runner/live_run.h"
 
 namespace target {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "target/machine/costs.h"
-#include "target/runner/console_view.h"
+#include "target/runner/console/console_view.h"
 #include "target/services/show_progress.h"
 
 namespace target {

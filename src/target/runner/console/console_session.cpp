@@ -1,4 +1,4 @@
-#include "target/runner/console_session.h"
+#include "target/runner/console/console_session.h"
 
 #include "target/machine/machine.h"
 

@@ -1,4 +1,4 @@
-#include "target/runner/console_overlay.h"
+#include "target/runner/console/console_overlay.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "target/runner/console_view.h"
+#include "target/runner/console/console_view.h"
 
 #include <algorithm>
 

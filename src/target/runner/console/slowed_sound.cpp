@@ -1,4 +1,4 @@
-#include "target/runner/slowed_sound.h"
+#include "target/runner/console/slowed_sound.h"
 
 #include <algorithm>
 #include <cmath>

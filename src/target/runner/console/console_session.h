@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "target/runner/console_controls.h"
-#include "target/runner/console_view.h"
+#include "target/runner/console/console_controls.h"
+#include "target/runner/console/console_view.h"
 #include "target/runner/live_run.h"
 
 namespace target {

@@ -7,8 +7,8 @@
 // and the panels keep to its edges at a whole-number scale of an 8x8 font.
 #pragma once
 
-#include "target/runner/console_view.h"
-#include "target/runner/overlay_layer.h"
+#include "target/runner/console/console_view.h"
+#include "target/runner/console/overlay_layer.h"
 
 namespace target {
 

@@ -1,4 +1,4 @@
-#include "target/runner/console_controls.h"
+#include "target/runner/console/console_controls.h"
 
 #include <algorithm>
 #include <array>

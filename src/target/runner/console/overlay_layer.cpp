@@ -1,4 +1,4 @@
-#include "target/runner/overlay_layer.h"
+#include "target/runner/console/overlay_layer.h"
 
 #include <algorithm>
 
