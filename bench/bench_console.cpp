@@ -7,7 +7,7 @@
 
 #include "target/frontends/video/overlay_blend.h"
 #include "target/machine/scanout.h"
-#include "target/runner/console_overlay.h"
+#include "target/runner/console/console_overlay.h"
 
 namespace {
 
