@@ -1,20 +1,12 @@
 # Makes the man page from the program's own --help and --version, so the two never disagree.
 # cmake -DPROGRAM=path/to/xmas93 -DOUTPUT=xmas93.6 -P manpage.cmake
-execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE help_result)
+include(${CMAKE_CURRENT_LIST_DIR}/roff.cmake)
+read_help(help)
 execute_process(COMMAND ${PROGRAM} --version OUTPUT_VARIABLE version RESULT_VARIABLE version_result
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT help_result EQUAL 0 OR NOT version_result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} --help or --version failed")
+if(NOT version_result EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --version failed")
 endif()
-
-# Roff: a backslash is \e, a minus is \- (a hyphen would break options when copied), and a
-# line that begins with a dot or an apostrophe would be read as a request.
-function(to_roff text out)
-  string(REPLACE "\\" "\\e" text "${text}")
-  string(REPLACE "-" "\\-" text "${text}")
-  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
 
 # The help's first line is the usage and its first paragraph the description; then come the
 # option list, the keys (from "Keys of"), the settings file (from "Settings file:") and the exit

@@ -2,19 +2,8 @@
 # the synopsis, the lines up to the first indented one the description, the indented block the
 # options (kept as laid out), and the text after it the notes, exit codes included.
 # cmake -DPROGRAM=path/to/modrender -DVERSION=0.1.0 -DOUTPUT=modrender.1 -P modrender-manpage.cmake
-execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE help_result)
-if(NOT help_result EQUAL 0)
-  message(FATAL_ERROR "${PROGRAM} --help failed")
-endif()
-
-# Roff: a backslash is \e, a minus is \- (a hyphen would break options when copied), and a
-# line that begins with a dot or an apostrophe would be read as a request.
-function(to_roff text out)
-  string(REPLACE "\\" "\\e" text "${text}")
-  string(REPLACE "-" "\\-" text "${text}")
-  string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/roff.cmake)
+read_help(help)
 
 string(REGEX MATCH "^[Uu]sage: ([^\n]*)\n" usage_line "${help}")
 if(NOT usage_line)
@@ -40,7 +29,7 @@ foreach(part usage description options notes VERSION)
 endforeach()
 file(WRITE ${OUTPUT} ".TH MODRENDER 1 \"\" \"xmas93 ${VERSION}\" \"User Commands\"
 .SH NAME
-modrender \\- render a four-channel MOD module to a WAV file
+modrender \\- render a MOD module of 2 to 32 channels to a WAV file
 .SH SYNOPSIS
 ${usage}
 .SH DESCRIPTION
