@@ -17,10 +17,10 @@
 #include "control/entry.h"
 #include "fuzz_files.h"
 #include "data/data_files.h"
-#include "target/runner/scripted_host.h"
 #include "target/machine/machine.h"
 #include "target/runner/options.h"
 #include "target/runner/script.h"
+#include "target/runner/scripted_run.h"
 
 namespace {
 
@@ -66,32 +66,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) __builtin_trap();  // every refusal says why
     return 0;
   }
-  auto script = target::ParseScript(scriptText, error);
-  if (!script) {
+  auto plan = target::PlanRun(scriptText, {}, error);
+  if (!plan) {
     if (error.rfind("line ", 0) != 0) __builtin_trap();  // every refusal names its line
     return 0;
   }
 
   // The page's machine: its data directory, no host files (the page refuses --trace and the
-  // like, and shots are only counted here).
+  // like, and shots are only counted here). The run is the page's scripted run, seeks and all.
   fuzz::WriteNewFile(directory.path() / std::string(kModuleFile), module.data(), module.size());
   target::MachineConfig config = options->machine;
   config.directory = directory.path();
   config.dataSet.clear();
-  target::ScriptedHost host;
-  host.input() = std::move(script->input);
-  host.input().Add({kLongestRun, target::InputEvent::Kind::kQuit, {}});
-  target::Machine machine(std::move(config), host);
-  target::MachineInstallation installed(machine);
-  int code = -1;
-  try {
-    ProgramEntry();
-  } catch (const target::ProgramExit& exit) {
-    code = exit.code;
-  }
+  plan->input.Add({kLongestRun, target::InputEvent::Kind::kQuit, {}});
+  target::ScriptedRun run(std::move(config), std::move(*plan), [](const target::Shot&, const target::Frame&) {});
+  if (!run.PowerOn()) __builtin_trap();
   // An internal error (any other exception) escapes and ends the fuzzer as a crash does.
+  const int code = run.Finish(run.RunShow([] { ProgramEntry(); }));
   static const std::set<int> kExitCodes = {0, 1, 2, 5, 100, 101, 106, target::kExitScriptExhausted, 255};
   if (!kExitCodes.contains(code)) __builtin_trap();
-  machine.ScanOutLastFrame();
   return 0;
 }
