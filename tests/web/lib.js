@@ -20,15 +20,8 @@ const SHOW_SCRIPT = path.join(ROOT, 'examples', 'show.txt');
 // The browser: XMAS93_CHROMIUM, or chromium / chromium-browser / google-chrome on PATH.
 function findChromium() {
   if (process.env.XMAS93_CHROMIUM) return process.env.XMAS93_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch { /* not here */ }
-    }
-  }
+  const found = findOnPath(['chromium', 'chromium-browser', 'google-chrome']);
+  if (found) return found;
   throw new Error('no Chromium found: install the chromium package or set XMAS93_CHROMIUM');
 }
 
