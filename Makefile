@@ -130,6 +130,6 @@ web: web-deps $(BUILD)/build.ninja
 # system's Chromium headless, then Firefox ESR (through WebDriver BiDi).
 WEB_TEST_ENV = XMAS93_PAGE=$(abspath $(WEB_BUILD))/xmas93.html XMAS93_NATIVE_BUILD=$(abspath $(BUILD))
 web-test: web
-	cd tests/web && npm ci --no-audit --no-fund
-	cd tests/web && $(WEB_TEST_ENV) node --test --test-concurrency=1 page.test.js console.test.js
-	cd tests/web && $(WEB_TEST_ENV) XMAS93_BROWSER=firefox node --test --test-concurrency=1 page.test.js console.test.js
+	cd tests/frontends/web && npm ci --no-audit --no-fund
+	cd tests/frontends/web && $(WEB_TEST_ENV) node --test --test-concurrency=1 page.test.js console.test.js
+	cd tests/frontends/web && $(WEB_TEST_ENV) XMAS93_BROWSER=firefox node --test --test-concurrency=1 page.test.js console.test.js

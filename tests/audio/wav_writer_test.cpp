@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/wav_reading.h"
+#include "support/wav_reading.h"
 #include "support/test_machine.h"
 
 namespace {

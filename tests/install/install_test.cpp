@@ -16,7 +16,7 @@
 #include "data/data_files.h"
 #include "install/installed_files.h"
 #include "support/test_machine.h"
-#include "target/png_file.h"
+#include "support/png_file.h"
 #include "target/services/dos_files.h"
 
 using testing_support::ReadText;

@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "kit/wav_reading.h"
+#include "support/wav_reading.h"
 #include "modrender/background_writer.h"
 #include "modrender/render.h"
 #include "modrender/wav_file.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "support/test_machine.h"
-#include "target/png_file.h"
+#include "support/png_file.h"
 
 using testing_support::TempDir;
 using testing_support::ReadText;
@@ -19,8 +19,8 @@ namespace {
 
 const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/xmas93";
 const std::string kData = std::string(XMAS93_BINARY_DIR) + "/data";
-const std::string kScript = std::string(XMAS93_SOURCE_DIR) + "/tests/window/show_menu_in_window.sh";
-const std::string kSessionScript = std::string(XMAS93_SOURCE_DIR) + "/tests/window/window_session.sh";
+const std::string kScript = std::string(XMAS93_SOURCE_DIR) + "/tests/frontends/window/show_menu_in_window.sh";
+const std::string kSessionScript = std::string(XMAS93_SOURCE_DIR) + "/tests/frontends/window/window_session.sh";
 
 bool Have(const char* tool) { return std::system(("command -v " + std::string(tool) + " > /dev/null").c_str()) == 0; }
 

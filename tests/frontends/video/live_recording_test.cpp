@@ -12,7 +12,7 @@
 #include "target/frontends/video/audio_aligner.h"
 #include "target/frontends/video/live_recorder.h"
 #include "target/frontends/video/video_writer.h"
-#include "video/y4m_reading.h"
+#include "frontends/video/y4m_reading.h"
 
 namespace {
 

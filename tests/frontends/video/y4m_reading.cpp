@@ -1,4 +1,4 @@
-#include "video/y4m_reading.h"
+#include "frontends/video/y4m_reading.h"
 
 #include <cstdio>
 #include <fstream>

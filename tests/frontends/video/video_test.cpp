@@ -10,7 +10,7 @@
 #include "support/test_machine.h"
 #include "target/frontends/headless/headless_run.h"
 #include "target/frontends/video/video_writer.h"
-#include "video/y4m_reading.h"
+#include "frontends/video/y4m_reading.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "display/display.h"
 #include "support/test_machine.h"
-#include "target/png_file.h"
+#include "support/png_file.h"
 #include "target/frontends/window/aspect_fit.h"
 #include "target/frontends/window/input_link.h"
 #include "target/frontends/window/screenshot.h"

@@ -10,7 +10,7 @@ const crypto = require('node:crypto');
 const { execFileSync, spawnSync } = require('node:child_process');
 const puppeteer = require('puppeteer-core');
 
-const ROOT = path.resolve(__dirname, '..', '..');
+const ROOT = path.resolve(__dirname, '..', '..', '..');
 const PAGE = path.resolve(process.env.XMAS93_PAGE || path.join(ROOT, 'build-web', 'xmas93.html'));
 const NATIVE_BUILD = path.resolve(process.env.XMAS93_NATIVE_BUILD || path.join(ROOT, 'build'));
 const NATIVE = path.join(NATIVE_BUILD, 'xmas93');

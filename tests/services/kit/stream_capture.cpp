@@ -1,4 +1,4 @@
-#include "kit/stream_capture.h"
+#include "services/kit/stream_capture.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "target/png_file.h"
+#include "support/png_file.h"
 
 #include <png.h>
 

@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "support/test_machine.h"
-#include "video/y4m_reading.h"
+#include "frontends/video/y4m_reading.h"
 
 namespace {
 

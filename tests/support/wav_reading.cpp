@@ -1,4 +1,4 @@
-#include "kit/wav_reading.h"
+#include "support/wav_reading.h"
 
 #include <cstring>
 #include <fstream>

@@ -6,8 +6,8 @@
 #include <fstream>
 
 #include "control/entry.h"
-#include "kit/stream_capture.h"
-#include "kit/wav_reading.h"
+#include "services/kit/stream_capture.h"
+#include "support/wav_reading.h"
 #include "show/data_set.h"
 #include "support/test_machine.h"
 #include "target/frontends/headless/headless_run.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "support/test_machine.h"
-#include "target/png_file.h"
+#include "support/png_file.h"
 
 using testing_support::TempDir;
 using testing_support::ReadText;

@@ -10,7 +10,7 @@
 #include "target/frontends/headless/headless_run.h"
 #include "target/machine/keyboard.h"
 #include "target/machine/machine.h"
-#include "target/png_file.h"
+#include "support/png_file.h"
 
 using testing_support::TempDir;
 

@@ -12,7 +12,7 @@
 
 #include "support/test_machine.h"
 #include "target/frontends/video/video_writer.h"
-#include "video/y4m_reading.h"
+#include "frontends/video/y4m_reading.h"
 
 using testing_support::TempDir;
 using testing_support::ReadText;
@@ -21,7 +21,7 @@ namespace {
 
 const std::string kBinary = std::string(XMAS93_BINARY_DIR) + "/xmas93";
 const std::string kData = std::string(XMAS93_BINARY_DIR) + "/data";
-const std::string kScript = std::string(XMAS93_SOURCE_DIR) + "/tests/video/record_in_window.sh";
+const std::string kScript = std::string(XMAS93_SOURCE_DIR) + "/tests/frontends/video/record_in_window.sh";
 
 std::string CommandOutput(const std::string& command) {
   std::string out;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "kit/stream_capture.h"
+#include "services/kit/stream_capture.h"
 #include "support/test_machine.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "target/runner/console/console_overlay.h"
 #include "target/runner/script.h"
 #include "target/services/kit/kit.h"
-#include "target/png_file.h"
+#include "support/png_file.h"
 
 using testing_support::TestMachine;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "kit/stream_capture.h"
+#include "services/kit/stream_capture.h"
 #include "sound/module_writer.h"
 #include "support/test_machine.h"
 

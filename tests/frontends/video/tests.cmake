@@ -1,6 +1,6 @@
 # The live recorder's tests once more under ThreadSanitizer: frames from the show's thread,
 # sound from the audio thread and the worker that encodes them share one queue.
-# (xmas93_target_tsan, the instrumented machine, comes from tests/kit/tests.cmake.)
+include(${CMAKE_SOURCE_DIR}/tests/support/tsan.cmake)
 if(TARGET xmas93_target_tsan)
   add_executable(xmas93_recorder_tsan
     ${CMAKE_CURRENT_LIST_DIR}/live_recording_test.cpp
