@@ -135,36 +135,19 @@ TEST_F(WholeProgram, MalformedScriptIsRefusedBeforeAnythingRuns) {
   EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
 }
 
-TEST_F(WholeProgram, AShotAfterTheEndOfTheRunShowsTheLastScreen) {
+// Which frame a shot gets is the show runner's (tests/runner/last_frame_test.cpp); here, that
+// the program writes a shot at or after the end as it writes one before, and ends with the
+// break's code.
+TEST_F(WholeProgram, AShotAfterTheEndOfTheRunIsWrittenAsOneBeforeIt) {
   TempDir dir;
   const auto r = RunXmas93(dir, "0.5 break\n", "--shot 0.2:early.png --shot 500:late.png");
   EXPECT_EQ(r.code, 255);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "early.png"));
+  const auto early = testing_support::ReadPng((dir.path() / "early.png").string());
   const auto late = testing_support::ReadPng((dir.path() / "late.png").string());
-  ASSERT_TRUE(late);
+  ASSERT_TRUE(early && late);
+  EXPECT_EQ(late->width, 1600);
+  EXPECT_EQ(late->height, 1200);
   EXPECT_TRUE(r.err.empty()) << r.err;
-}
-
-// The secret part ends some 14 ms after its switch to text mode, before the next retrace: its
-// three closing lines were in no frame at all.
-TEST_F(WholeProgram, TheSecretPartsClosingLinesAreOnItsLastScreen) {
-  TempDir dir;
-  const auto r = RunXmas93(dir, kSecretPart, "--shot 1000:end.png whim");
-  ASSERT_EQ(r.code, 0) << r.err;
-  const auto end = testing_support::ReadPng((dir.path() / "end.png").string());
-  ASSERT_TRUE(end);
-  // Text rows 0 to 2 hold light-grey glyphs as far as their text reaches; row 3 is empty.
-  const auto greyInRow = [&](int textRow, int fromColumn) {
-    const int top = textRow * 1200 / 25, bottom = (textRow + 1) * 1200 / 25;
-    for (int y = top; y < bottom; ++y)
-      for (int x = fromColumn * 1600 / 80; x < 1600; ++x)
-        if (end->At(x, y) == std::array<int, 3>{170, 170, 170}) return true;
-    return false;
-  };
-  EXPECT_TRUE(greyInRow(0, 40));  // beyond "  Wasn'", the first line's half
-  EXPECT_TRUE(greyInRow(1, 40));
-  EXPECT_TRUE(greyInRow(2, 40));
-  EXPECT_FALSE(greyInRow(3, 0));
 }
 
 TEST_F(WholeProgram, ADirectoryThatIsNotThereIsRefusedBeforeAnythingRuns) {
