@@ -1,4 +1,5 @@
-// --wav: what a listener hears, sample n at emulated time n / 48,000 s, for the whole run.
+// --wav: what a listener hears, sample n at emulated time n / 48,000 s, for the whole run
+// (the kit's stream by emulated time itself: tests/services/kit/kit_pull_test.cpp).
 #include <gtest/gtest.h>
 
 #include "control/settings.h"
@@ -63,17 +64,6 @@ TEST(HeadlessWav, AnUnwritablePathEndsTheRunWithTheCannotWriteCode) {
   bool showRan = false;
   EXPECT_EQ(target::RunHeadless(options, [&] { showRan = true; }), target::kExitCannotWrite);
   EXPECT_FALSE(showRan);
-}
-
-TEST(HeadlessPull, SampleNBelongsToEmulatedTimeNOver48000) {
-  testing_support::TestMachine t;
-  kit_testing::StreamCapture capture(t.machine());
-  // Odd moments: the stream always holds exactly the frames whose time has come.
-  for (const target::Nanoseconds step : {1, 20'833, 20'834, 999'999, 7'000'001, 123'456'789}) {
-    t.machine().Advance(step);
-    t.machine().kit().FlushPull();
-    EXPECT_EQ(capture.frames(), static_cast<std::size_t>(t.machine().nowNs() * 48'000 / 1'000'000'000));
-  }
 }
 
 }  // namespace
