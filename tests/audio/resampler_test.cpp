@@ -90,4 +90,41 @@ TEST(LinearResampler, FullScaleSwingsNeverOverflow) {
   EXPECT_LT(*std::min_element(out.begin(), out.end()), -32000);
 }
 
+TEST(LinearResampler, AfterStageGetsEveryFrameOnceInOrderWhenFinalAndMayRewriteIt) {
+  // Up, equal and down; odd rates so runs end anywhere within the four-frame groups.
+  for (const int inRate : {7'000, 22'050, 48'000, 50'000}) {
+    auto signal = [](std::size_t n, int side) {
+      return static_cast<std::int16_t>((n * 7919 + static_cast<std::size_t>(side) * 104729) % 60001 - 30000);
+    };
+    const std::size_t outFrames = 5'000;
+    const auto plain = Resample(inRate, 48'000, outFrames, signal);
+
+    LinearResampler r(inRate, 48'000);
+    std::vector<std::int16_t> out(2 * outFrames);
+    std::size_t n = 0, handed = 0;
+    auto fill = [&](std::int16_t* in, std::size_t frames) {
+      for (std::size_t i = 0; i < frames; ++i, ++n) {
+        in[2 * i] = signal(n, 0);
+        in[2 * i + 1] = signal(n, 1);
+      }
+    };
+    for (std::size_t done = 0; done < outFrames;) {
+      const std::size_t piece = std::min<std::size_t>(outFrames - done, 1 + done % 333);
+      r.Render(out.data() + 2 * done, piece, fill, [&](std::int16_t* frames, std::size_t count) {
+        ASSERT_EQ(frames, out.data() + 2 * handed) << inRate;
+        ASSERT_GE(count, 1u);
+        ASSERT_LE(count, LinearResampler::kAfterFrames);
+        for (std::size_t i = 0; i < 2 * count; ++i) {
+          ASSERT_EQ(frames[i], plain[2 * handed + i]) << inRate << " frame " << handed + i / 2;
+          frames[i] = static_cast<std::int16_t>(~frames[i]);  // the stage's own result stays
+        }
+        handed += count;
+      });
+      done += piece;
+      ASSERT_EQ(handed, done) << inRate;
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], static_cast<std::int16_t>(~plain[i])) << inRate;
+  }
+}
+
 }  // namespace

@@ -32,7 +32,18 @@ class LinearResampler {
   // kInputBlockFrames, only when more input is needed.
   template <typename Fill>
   void Render(std::int16_t* out, std::size_t frames, Fill&& fill) {
-    if (step_ > kOne) return RenderDownsampling(out, frames, fill);
+    Render(out, frames, fill, [](std::int16_t*, std::size_t) {});
+  }
+
+  // The same, handing every few frames to `after(frames, n)` (n <= kAfterFrames, in order, each
+  // frame once) as soon as they are written, to be reworked in place. A stage whose every sample
+  // waits on the one before (a recursive filter) runs there at no cost of its own: the CPU
+  // interpolates the next frames while it waits on the stage's chain, which, as a pass of its
+  // own over the whole buffer, would have the core to itself and use little of it.
+  static constexpr std::size_t kAfterFrames = 4;
+  template <typename Fill, typename After>
+  void Render(std::int16_t* out, std::size_t frames, Fill&& fill, After&& after) {
+    if (step_ > kOne) return RenderDownsampling(out, frames, fill, after);
     std::size_t i = 0;
     while (i < frames) {
       const std::size_t left = inputCount_ - taken_;
@@ -45,7 +56,7 @@ class LinearResampler {
       const std::uint64_t beyond = (left + 1) * kOne;
       const auto run =
           static_cast<std::size_t>(std::min<std::uint64_t>(frames - i, (beyond - phase_ + step_ - 1) / step_));
-      RenderRun(out + 2 * i, run);
+      RenderRun(out + 2 * i, run, after);
       i += run;
     }
   }
@@ -59,13 +70,15 @@ class LinearResampler {
   // step in all: the whole part of that is how many input frames it takes before it, the rest
   // its weight. So each frame's inputs are known at once, four frames go together, and no
   // branch waits on whether a frame takes one (which follows no pattern the CPU could predict).
-  void RenderRun(std::int16_t* out, std::size_t run) {
+  template <typename After>
+  void RenderRun(std::int16_t* out, std::size_t run, After& after) {
     const std::uint64_t start = phase_;
+    const std::uint64_t step = step_;  // a local: the compiler cannot tell `out` from the members
     const std::size_t base = taken_;
     std::size_t k = 0;
 #if defined(__SSE2__)
     // The weights in 32-bit lanes: the low half of start + (k + j) * step wraps as it should.
-    const auto step32 = static_cast<std::uint32_t>(step_);
+    const auto step32 = static_cast<std::uint32_t>(step);
     const auto start32 = static_cast<std::uint32_t>(start);
     __m128i fraction = _mm_set_epi32(static_cast<int>(start32 + 3 * step32), static_cast<int>(start32 + 2 * step32),
                                      static_cast<int>(start32 + step32), static_cast<int>(start32));
@@ -82,9 +95,9 @@ class LinearResampler {
       auto pairs = [](__m128i a, __m128i b) {
         return _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi64(a, b), kToFrom), kToFrom);
       };
-      const __m128i low = pairs(inputs(reached), inputs(reached + step_));
-      const __m128i high = pairs(inputs(reached + 2 * step_), inputs(reached + 3 * step_));
-      reached += 4 * step_;
+      const __m128i low = pairs(inputs(reached), inputs(reached + step));
+      const __m128i high = pairs(inputs(reached + 2 * step), inputs(reached + 3 * step));
+      reached += 4 * step;
       // (to - from) * weight as one multiply-add of (to, from) with (weight, -weight); from is
       // each 32-bit lane's upper half.
       const __m128i weight = _mm_srli_epi32(fraction, kFractionBits - kWeightBits);
@@ -96,15 +109,17 @@ class LinearResampler {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * k),
                        _mm_packs_epi32(interpolate(low, _mm_unpacklo_epi32(weights, weights)),
                                        interpolate(high, _mm_unpackhi_epi32(weights, weights))));
+      after(out + 2 * k, kAfterFrames);
     }
 #endif
     for (; k < run; ++k) {
-      const std::uint64_t reached = start + k * step_;
+      const std::uint64_t reached = start + k * step;
       Interpolate(base + static_cast<std::size_t>(reached >> kFractionBits), reached & (kOne - 1), out + 2 * k);
+      after(out + 2 * k, std::size_t{1});
     }
-    const std::uint64_t last = start + (run - 1) * step_;
+    const std::uint64_t last = start + (run - 1) * step;
     taken_ = base + static_cast<std::size_t>(last >> kFractionBits);
-    phase_ = (last & (kOne - 1)) + step_;
+    phase_ = (last & (kOne - 1)) + step;
   }
 
   // A new block behind the frame taken last, which the next output frame interpolates from.
@@ -127,8 +142,8 @@ class LinearResampler {
   }
 
   // Several input frames may pass between two output frames.
-  template <typename Fill>
-  void RenderDownsampling(std::int16_t* out, std::size_t frames, Fill& fill) {
+  template <typename Fill, typename After>
+  void RenderDownsampling(std::int16_t* out, std::size_t frames, Fill& fill, After& after) {
     for (std::size_t i = 0; i < frames; ++i) {
       while (phase_ >= kOne) {
         phase_ -= kOne;
@@ -136,6 +151,7 @@ class LinearResampler {
         ++taken_;
       }
       Interpolate(taken_, phase_, out + 2 * i);
+      after(out + 2 * i, std::size_t{1});
       phase_ += step_;
     }
   }

@@ -23,9 +23,13 @@ OutputChain::OutputChain(sound::Replayer& replayer, const DeviceProfile& profile
 }
 
 void OutputChain::Render(std::int16_t* hostStereo, std::size_t frames) {
-  resampler_.Render(hostStereo, frames,
-                    [this](std::int16_t* stereo, std::size_t n) { MixDeviceBlock(stereo, n); });
-  if (lowPass_) lowPass_->Process(hostStereo, frames);
+  const auto mix = [this](std::int16_t* stereo, std::size_t n) { MixDeviceBlock(stereo, n); };
+  if (!lowPass_) return resampler_.Render(hostStereo, frames, mix);
+  // The cone's filter follows the interpolation a few frames behind, not in a pass of its own.
+  SpeakerLowPass::Pass cone = lowPass_->Begin(hostStereo);
+  resampler_.Render(hostStereo, frames, mix,
+                    [&cone](std::int16_t* stereo, std::size_t n) { cone.FollowUpTo(stereo + 2 * n); });
+  lowPass_->End(cone, hostStereo + 2 * frames);
 }
 
 void OutputChain::MixDeviceBlock(std::int16_t* stereo, std::size_t frames) {
