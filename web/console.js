@@ -1,18 +1,12 @@
-// The viewer's console in the page: the console keys (Ctrl held, as in the window) and the
-// buttons under the canvas, the scrubber (the chapters reached, the moment on show; a click
-// or a drag seeks on release), the console's layer on a canvas of its own over the picture
-// (never in the frame, so screenshots and recordings stay clean), and the sound stretched in
-// slow motion. The core decides what each key does; the page only names the keys.
+// The viewer's console in the page: the buttons under the canvas, the scrubber (the chapters
+// reached, the moment on show; a click or a drag seeks on release), the console's layer on a
+// canvas of its own over the picture (never in the frame, so screenshots and recordings stay
+// clean), and the sound stretched in slow motion. Its keys reach the core with every other key
+// (xmas93.js), which decides which are the console's; each button is named after the key it
+// stands for.
 // eslint-disable-next-line no-unused-vars
 function createXmas93Console(page) {
   'use strict';
-
-  // KeyboardEvent.code to USB HID usages, for the keys the console may take.
-  const USAGE = { Home: 0x4A, PageUp: 0x4B, Delete: 0x4C, End: 0x4D, PageDown: 0x4E, ArrowRight: 0x4F,
-                  ArrowLeft: 0x50, ArrowDown: 0x51, ArrowUp: 0x52, Insert: 0x49 };
-  for (let i = 1; i <= 12; ++i) USAGE['F' + i] = 0x39 + i;
-  const usage = { help: USAGE.F1, console: USAGE.F2, pause: USAGE.F3, step: USAGE.F4, slower: USAGE.F6,
-                  back: USAGE.ArrowLeft, forward: USAGE.ArrowRight, previous: USAGE.PageUp, next: USAGE.PageDown };
 
   const bar = document.getElementById('console-bar');
   const buttons = {};
@@ -24,7 +18,6 @@ function createXmas93Console(page) {
   const timeText = document.getElementById('console-time');
   const layer = document.getElementById('console-layer');
   const layerCtx = layer.getContext('2d');
-  const keysHeld = new Set();  // console keys whose release is kept from the show too
 
   const mod = () => page.liveModule();
   const secondsText = (ns) => {
@@ -32,22 +25,10 @@ function createXmas93Console(page) {
     return Math.floor(s / 60) + ':' + (s % 60).toFixed(1).padStart(4, '0');
   };
 
-  // A console key pressed (with Ctrl, no Alt): true when the console took it.
-  function keyDown(e) {
-    const m = mod();
-    const u = USAGE[e.code];
-    if (!m || u === undefined || !e.ctrlKey || e.altKey) return false;
-    if (e.repeat && !['F4', 'ArrowLeft', 'ArrowRight'].includes(e.code)) return keysHeld.has(e.code);
-    if (!m._xmas93_console_key(u, 1, 0)) return false;
-    keysHeld.add(e.code);
-    return true;
-  }
-  function keyUp(e) { return keysHeld.delete(e.code); }
-
   for (const [name, b] of Object.entries(buttons)) {
     b.addEventListener('click', () => {
       const m = mod();
-      if (m) m._xmas93_console_key(usage[name], 1, 0);
+      if (m && page.putText(m, name)) m._xmas93_console_button(m._xmas93_key_code_buffer());
       page.focusCanvas();
     });
   }
@@ -212,7 +193,6 @@ function createXmas93Console(page) {
     drawLayer();
   }
   function reset() {
-    keysHeld.clear();
     drawnChanges = -1;
     shownMarks = '';
     carry = [0, 0];
@@ -221,5 +201,5 @@ function createXmas93Console(page) {
     refresh();
   }
 
-  return { keyDown, keyUp, afterTurn, reset, stretch, state, chapters, seek, layerDraws: () => layerDraws };
+  return { afterTurn, reset, stretch, state, chapters, seek, layerDraws: () => layerDraws };
 }

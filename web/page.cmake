@@ -5,13 +5,13 @@
 set(PAGE_DIR ${CMAKE_SOURCE_DIR}/web)
 set(EXPORTS
   _xmas93_live _xmas93_scripted _xmas93_set_clock _xmas93_set_hidden _xmas93_rebases _xmas93_now
-  _xmas93_key_code_buffer _xmas93_pc_key _xmas93_key_translate _xmas93_key_events _xmas93_key_press
-  _xmas93_key_release _xmas93_release_all_keys _xmas93_key_down _xmas93_last_hold_ns _xmas93_quit _xmas93_mute _xmas93_device_rate
+  _xmas93_key_code_buffer _xmas93_key _xmas93_key_translate _xmas93_key_events
+  _xmas93_release_all_keys _xmas93_key_down _xmas93_last_hold_ns _xmas93_quit _xmas93_mute _xmas93_device_rate
   _xmas93_frames_taken _xmas93_picture_changed _xmas93_shot_count _xmas93_shot_name _xmas93_frame_index
   _xmas93_frame_mode _xmas93_frame_pixels _xmas93_frame_dac _xmas93_frame_rgba _xmas93_rgba_width
   _xmas93_rgba_height _xmas93_audio_data _xmas93_audio_frames _xmas93_audio_taken _xmas93_audio_rate
   _xmas93_url_parameters
-  _xmas93_console_key _xmas93_console_seek _xmas93_console_changes _xmas93_console_visible _xmas93_console_state
+  _xmas93_console_button _xmas93_console_seek _xmas93_console_changes _xmas93_console_visible _xmas93_console_state
   _xmas93_console_chapters _xmas93_console_chapter_starts _xmas93_console_chapter_labels _xmas93_console_overlay
   _malloc _free)
 string(REPLACE ";" "," EXPORTS "${EXPORTS}")

@@ -8,9 +8,10 @@
   const SCRIPTED_YIELD = 'message';
   const MODULE_FILE = 'DATA3';              // the music the kit loads
 
-  // ---- Keys: the module translates them (KeyboardEvent.code and what the layout typed) ----
-  let keyModule = null;  // the newest instance: it says which keys are the PC keyboard's
-  // Hands a key's code to the module; false for a code too long to be one of its keys.
+  // ---- Keys: the module routes and translates them (KeyboardEvent.code and what the layout typed) ----
+  let keyModule = null;  // the newest instance: it decides where keys go while no run is live
+  // Hands a key's code (or a console button's name) to the module; false for one too long to
+  // be any of its keys.
   function putKeyCode(mod, code) {
     const bytes = new TextEncoder().encode(String(code));
     if (bytes.length >= 32) return false;
@@ -22,9 +23,9 @@
   // What the browser's layout typed (one UTF-16 unit of event.key, else -1) and the modifiers.
   function typedOf(e) { return typeof e.key === 'string' && e.key.length === 1 ? e.key.charCodeAt(0) : -1; }
   function modifiersOf(e) {
-    return (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState('AltGraph') ? 4 : 0);
+    return (e.ctrlKey ? 1 : 0) | (e.altKey ? 2 : 0) | (e.getModifierState && e.getModifierState('AltGraph') ? 4 : 0) |
+           (e.metaKey ? 8 : 0);
   }
-  function pcKey(code) { return !!keyModule && putKeyCode(keyModule, code) && keyModule._xmas93_pc_key() === 1; }
 
   // ---- Page elements ----
   const canvas = document.getElementById('screen');
@@ -559,6 +560,7 @@
     liveModule: () => (live && live.mod && !live.ended ? live.mod : null),
     canvas,
     focusCanvas: () => canvas.focus(),
+    putText: putKeyCode,
   });
 
   // ---- Keyboard ----
@@ -568,56 +570,28 @@
     if (mod) mod._xmas93_release_all_keys();
   }
 
+  // Every key event goes to the module once: it gives the show's to the machine and the
+  // console's to the console, and hands back what is the page's to do (its numbers are the
+  // module's) and whether the browser's default action is to be prevented.
+  const PAGE_ACTIONS = [null, () => toggleFullScreen(), () => screenshot(), () => toggleRecording(), () => toggleMute()];
+  const PREVENT_DEFAULT = 16;
+  // A key from the browser or typed by the page itself (a KeyboardEvent, or a plain object with
+  // its code and key).
+  function forwardKey(e, down) {
+    const mod = liveModule() || keyModule;
+    if (!mod || !putKeyCode(mod, e.code)) return;
+    const r = mod._xmas93_key(down ? 1 : 0, e.repeat ? 1 : 0, typedOf(e), modifiersOf(e));
+    if ((r & PREVENT_DEFAULT) && e.preventDefault) e.preventDefault();
+    const action = PAGE_ACTIONS[r & 15];
+    if (action) action();
+  }
+  function forwardKeyDown(e) { forwardKey(e, true); }
+  function forwardKeyUp(e) { forwardKey(e, false); }
   window.addEventListener('keydown', (e) => {
     startAudio();  // a key is the gesture browsers want before sound
-    const ctrl = e.ctrlKey, alt = e.altKey;
-    if (alt && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
-      e.preventDefault();
-      if (!e.repeat) toggleFullScreen();
-      return;
-    }
-    if (e.code === 'PrintScreen' || (ctrl && e.code === 'F5')) {
-      e.preventDefault();
-      if (!e.repeat) screenshot();
-      return;
-    }
-    if (ctrl && (e.code === 'F7' || e.code === 'F8')) {
-      e.preventDefault();
-      if (!e.repeat) e.code === 'F7' ? toggleRecording() : toggleMute();
-      return;
-    }
-    // The console's keys are the viewer's: carried out by the core, never given to the show.
-    if (consoleUi.keyDown(e)) {
-      e.preventDefault();
-      return;
-    }
-    if (e.code === 'F11' || e.code === 'F12') return;  // the browser's full screen and tools
-    if (!pcKey(e.code)) return;
-    // Browser shortcuts with Ctrl or Meta stay the browser's, except the machine's break keys.
-    const browserShortcut = e.metaKey || (ctrl && !['KeyC', 'Pause', 'ScrollLock'].includes(e.code) &&
-                                          !(e.getModifierState && e.getModifierState('AltGraph')));
-    if (!browserShortcut) e.preventDefault();
     forwardKeyDown(e);
   });
-  window.addEventListener('keyup', (e) => {
-    if (consoleUi.keyUp(e)) {  // its press never reached the show
-      e.preventDefault();
-      return;
-    }
-    if (e.code === 'F11' || e.code === 'F12' || !pcKey(e.code)) return;
-    if (!e.metaKey && !e.ctrlKey) e.preventDefault();
-    forwardKeyUp(e);
-  });
-  // A key of the virtual PC's, from the browser or typed by the page itself (a KeyboardEvent or
-  // a plain object with its code and key).
-  function forwardKeyDown(e) {
-    const mod = liveModule();
-    if (mod && putKeyCode(mod, e.code)) mod._xmas93_key_press(typedOf(e), modifiersOf(e));
-  }
-  function forwardKeyUp(e) {
-    const mod = liveModule();
-    if (mod && putKeyCode(mod, e.code)) mod._xmas93_key_release();
-  }
+  window.addEventListener('keyup', forwardKeyUp);
   window.addEventListener('blur', releaseAllKeys);
 
   // ---- Full screen, screenshots, recording, mute ----

@@ -16,12 +16,14 @@ char UsPlainCharacter(const UsbKey& key) { return key.kind == UsbKey::Kind::kTyp
 
 }  // namespace
 
+bool BreaksWithCtrl(std::string_view code) { return code == "KeyC" || code == "Pause" || code == "ScrollLock"; }
+
 BrowserKeyEvents BrowserKeyDown(std::string_view code, int typed, BrowserModifiers modifiers) {
   const UsbKey* key = KeyOfCode(code);
   if (!key) return {};
   const std::uint8_t make = key->makeCode;
   const bool ctrl = modifiers.ctrl && !modifiers.altGraph, alt = modifiers.alt && !modifiers.altGraph;
-  if (ctrl && (code == "KeyC" || code == "Pause" || code == "ScrollLock")) {
+  if (ctrl && BreaksWithCtrl(code)) {
     const Keystroke k = code == "KeyC" ? Keystroke{3, make} : Keystroke{0, 0};
     return One({KeyEvent::Kind::kBreak, make, true, k});
   }

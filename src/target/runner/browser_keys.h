@@ -25,6 +25,9 @@ struct BrowserKeyEvents {
   int count = 0;
 };
 
+// Whether Ctrl and the key are the machine's break (Ctrl-C, Ctrl-Break, Ctrl-ScrollLock).
+bool BreaksWithCtrl(std::string_view code);
+
 // The events of a key going down; none for a key the PC keyboard lacks.
 BrowserKeyEvents BrowserKeyDown(std::string_view code, int typed, BrowserModifiers modifiers);
 // The release of a key going up; none for a key the PC keyboard lacks.

@@ -119,6 +119,50 @@ test('no console key reaches the show, its release neither; the same key without
   await page.close();
 });
 
+// Key events as the browser gives them, repeats too (a held key), dispatched in one task.
+async function keyEvents(page, events) {
+  await page.evaluate((events) => {
+    for (const [type, init] of events)
+      window.dispatchEvent(new KeyboardEvent(type, Object.assign({ cancelable: true, bubbles: true, key: init.code }, init)));
+  }, events);
+}
+const ctrlDown = (code, repeat = false) => ['keydown', { code, ctrlKey: true, repeat }];
+
+test('a held step repeats, a held pause does not; a key the show saw pressed is released to it', async () => {
+  const page = await liveAtMenu();
+  // Pause, then its repeat: a repeat toggling it again would leave the run going when the
+  // console (posted after it) shows.
+  await keyEvents(page, [ctrlDown('F3'), ctrlDown('F3', true)]);
+  await keyEvents(page, [ctrlDown('F2'), ['keyup', { code: 'F2', ctrlKey: true }], ['keyup', { code: 'F3' }]]);
+  await waitFor(page, () => window.xmas93.console.state().console);
+  assert.ok((await consoleState(page)).paused, 'still paused');
+  // A step and its repeat: a retrace each.
+  const ns = () => page.evaluate(() => window.xmas93.liveStatus().emulatedNs);
+  const start = await ns();
+  await keyEvents(page, [ctrlDown('F4')]);
+  await waitFor(page, (at) => window.xmas93.liveStatus().emulatedNs !== at, start);
+  const stepped = await ns();
+  await keyEvents(page, [ctrlDown('F4', true)]);
+  await waitFor(page, (at) => window.xmas93.liveStatus().emulatedNs !== at, stepped);
+  await keyEvents(page, [['keyup', { code: 'F4' }]]);
+  assert.equal(await page.evaluate(() => window.xmas93.lastHoldNs(0x3E)), -1, 'the show never got F4');
+  await keyEvents(page, [ctrlDown('F3'), ['keyup', { code: 'F3', ctrlKey: true }]]);  // and on again
+  await waitFor(page, () => !window.xmas93.console.state().paused);
+
+  // F4 pressed for the show, then Ctrl goes down while it repeats and the console hides: the
+  // repeat and the release are the show's still, and nothing stepped.
+  await keyEvents(page, [['keydown', { code: 'F4' }]]);
+  await waitFor(page, () => window.xmas93.keyDown(0x3E));
+  await keyEvents(page, [ctrlDown('F4', true), ctrlDown('F2'), ['keyup', { code: 'F2', ctrlKey: true }]]);
+  await waitFor(page, () => !window.xmas93.console.state().console);
+  assert.ok(await page.evaluate(() => window.xmas93.keyDown(0x3E)), 'F4 still held by the show');
+  await keyEvents(page, [['keyup', { code: 'F4', ctrlKey: true }]]);
+  await waitFor(page, () => !window.xmas93.keyDown(0x3E));
+  assert.equal((await consoleState(page)).paused, false, 'the repeat did not step');
+  assert.deepEqual(ours(page.messages), []);
+  await page.close();
+});
+
 test('the pause button freezes time and picture, a step goes one retrace, the scrubber seeks on release', async () => {
   const page = await liveAtMenu();
   const look = () => page.evaluate(async () => ({ ns: window.xmas93.liveStatus().emulatedNs,

@@ -113,6 +113,7 @@ test('keys the show uses never reach the browser; its own shortcuts stay; focus 
     [{ code: 'F5', key: 'F5', ctrlKey: true }, true], [{ code: 'F1', key: 'F1' }, true],
     [{ code: 'F11', key: 'F11' }, false], [{ code: 'F12', key: 'F12' }, false],
     [{ code: 'KeyW', key: 'w', ctrlKey: true }, false], [{ code: 'KeyR', key: 'r', metaKey: true }, false],
+    [{ code: 'F2', key: 'F2', ctrlKey: true }, true], [{ code: 'Lang1', key: 'HangulMode' }, false],
   ];
   const prevented = await page.evaluate((cases) => cases.map(([init]) => {
     const down = new KeyboardEvent('keydown', Object.assign({ cancelable: true, bubbles: true }, init));

@@ -29,6 +29,7 @@
 #include "target/runner/live_run.h"
 #include "target/runner/option_table.h"
 #include "target/runner/options.h"
+#include "target/runner/page_keyboard.h"
 #include "target/runner/png_writer.h"
 #include "target/runner/scripted_run.h"
 #include "target/runner/usb_keys.h"
@@ -92,6 +93,8 @@ struct State {
   std::uint64_t drawnChanges = 0;  // the live picture's changes when the page drew last
   Nanoseconds endedAtNs = 0;  // where the last run stopped, for the page's report
   char keyCode[32] = {};           // the KeyboardEvent.code of the page's newest key
+  PageKeyboard keys;                // where each of the page's keys goes
+  bool liveEnded = false;           // the live run is over: its keys reach nothing
   std::uint8_t keyEvents[5 * 2] = {};  // the translation of a key, for the page's tests
 };
 State g;
@@ -102,6 +105,24 @@ std::string_view KeyCodeOfPage() {
   return g.keyCode;
 }
 BrowserModifiers ModifiersOfPage(int bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}; }
+// What the page does itself with a key it was given back (the numbers are the page's).
+enum PageAction { kNoPageAction = 0, kPageFullScreen = 1, kPageScreenshot = 2, kPageRecording = 3, kPageMute = 4 };
+constexpr int kPreventDefault = 16;
+int PageActionOf(const KeyDecision& d) {
+  if (!d.act) return kNoPageAction;
+  switch (d.route) {
+    case KeyRoute::kFullScreen:
+      return kPageFullScreen;
+    case KeyRoute::kScreenshot:
+      return kPageScreenshot;
+    case KeyRoute::kRecording:
+      return kPageRecording;
+    case KeyRoute::kMute:
+      return kPageMute;
+    default:
+      return kNoPageAction;
+  }
+}
 void Deliver(const BrowserKeyEvents& events) {
   if (!g.live) return;
   for (int i = 0; i < events.count; ++i) g.live->Push(events.events[i]);
@@ -232,6 +253,8 @@ int RunLive(const char* args) {
   std::fflush(stdout);
   g.endedAtNs = g.machine->nowNs();
   g.machine = nullptr;
+  g.liveEnded = true;
+  g.keys.SetShowEnded(true);
   return code;  // the host stays: the page keeps showing its last frame
 }
 
@@ -318,12 +341,22 @@ EMSCRIPTEN_KEEPALIVE void xmas93_set_hidden(int hidden) {
 EMSCRIPTEN_KEEPALIVE double xmas93_rebases() {
   return g.liveRun ? static_cast<double>(g.liveRun->pacer().rebases()) : 0;
 }EMSCRIPTEN_KEEPALIVE double xmas93_now() { return static_cast<double>(g.machine ? g.machine->nowNs() : g.endedAtNs); }
-// The browser's keys: the page writes the KeyboardEvent.code into this buffer, then calls one of
-// the key functions below with what its layout typed (a UTF-16 unit of event.key, or -1 for a
-// named key) and the modifiers (1 Ctrl, 2 Alt, 4 AltGraph).
+// The browser's keys: the page writes the KeyboardEvent.code into this buffer (or a console
+// button's name, for xmas93_console_button), then calls one of the key functions below with
+// what its layout typed (a UTF-16 unit of event.key, or -1 for a named key) and the modifiers
+// (1 Ctrl, 2 Alt, 4 AltGraph, 8 Meta).
 EMSCRIPTEN_KEEPALIVE char* xmas93_key_code_buffer() { return g.keyCode; }
-// Whether the PC keyboard has the key (the page keeps the browser's default action of the rest).
-EMSCRIPTEN_KEEPALIVE int xmas93_pc_key() { return KeyOfCode(KeyCodeOfPage()) ? 1 : 0; }
+// Every key event of the page, down (1) or up (0), a repeat or not: the show's go to the
+// machine, the console's are posted to it, and the page is told what is left for it to do:
+// the low four bits its own action (PageAction), kPreventDefault when the browser's default
+// action is to be prevented.
+EMSCRIPTEN_KEEPALIVE int xmas93_key(int down, int repeat, int typed, int modifiers) {
+  const PageKeyOutcome out = g.keys.Handle(
+      {KeyCodeOfPage(), down != 0, repeat != 0, typed, ModifiersOfPage(modifiers), (modifiers & 8) != 0});
+  if (out.decision.console) PostConsoleAction(*out.decision.console);
+  if (!g.liveEnded) Deliver(out.show);
+  return PageActionOf(out.decision) | (out.preventDefault ? kPreventDefault : 0);
+}
 // The machine's events for a key going down, into xmas93_key_events() as [kind, make code,
 // gives a keystroke, character, scan code] each, without delivering them: their count.
 EMSCRIPTEN_KEEPALIVE int xmas93_key_translate(int typed, int modifiers) {
@@ -340,13 +373,10 @@ EMSCRIPTEN_KEEPALIVE int xmas93_key_translate(int typed, int modifiers) {
   return events.count;
 }
 EMSCRIPTEN_KEEPALIVE std::uint8_t* xmas93_key_events() { return g.keyEvents; }
-EMSCRIPTEN_KEEPALIVE void xmas93_key_press(int typed, int modifiers) {
-  Deliver(BrowserKeyDown(KeyCodeOfPage(), typed, ModifiersOfPage(modifiers)));
-}
-EMSCRIPTEN_KEEPALIVE void xmas93_key_release() { Deliver(BrowserKeyUp(KeyCodeOfPage())); }
 // The page lost the focus or was hidden: every key comes up.
 EMSCRIPTEN_KEEPALIVE void xmas93_release_all_keys() {
-  if (g.live) g.live->Push({KeyEvent::Kind::kReleaseAll, 0, false, {}});
+  g.keys.ReleaseAll();
+  if (g.live && !g.liveEnded) g.live->Push({KeyEvent::Kind::kReleaseAll, 0, false, {}});
 }
 // Whether the machine's keyboard holds a key down (for the page's tests of focus loss).
 EMSCRIPTEN_KEEPALIVE int xmas93_key_down(int makeCode) {

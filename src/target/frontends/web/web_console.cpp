@@ -18,17 +18,10 @@
 #include "target/runner/console/console_session.h"
 #include "target/runner/live_run.h"
 #include "target/runner/console/overlay_layer.h"
+#include "target/runner/key_router.h"
 
 namespace target {
 namespace {
-
-// The page's own keys, for the help panel beside the console's.
-constexpr HostKeyHelp kPageKeys[] = {
-    {"Alt+Enter", "full screen and back"},
-    {"PrtScr, Ctrl+F5", "a screenshot"},
-    {"Ctrl+F7", "start or stop a recording"},
-    {"Ctrl+F8", "mute and sound again"},
-};
 
 struct WebConsole {
   std::unique_ptr<ConsoleSession> session;
@@ -38,6 +31,7 @@ struct WebConsole {
   std::vector<Rect> rgbaDrawn;        // where it holds anything
   std::vector<double> chapterStarts;  // the timeline's chapters, emulated ns
   std::string chapterLabels;          // their labels, one a line
+  std::vector<HostKeyHelp> pageKeys = FrontEndKeysHelp(FrontEnd::kPage);  // for the help beside the console's
 };
 WebConsole c;
 
@@ -85,18 +79,22 @@ void DetachWebConsole() {
   c.run = nullptr;
 }
 
+void PostConsoleAction(ConsoleAction action) {
+  if (c.session) c.session->Post(action);
+}
+
 }  // namespace target
 
 using namespace target;
 
 extern "C" {
 
-// A key with Ctrl and Alt as held, named by its USB HID usage: 1 when it is a console key (then
-// posted, and the page keeps it from the show, its release too), 0 when it is the show's.
-EMSCRIPTEN_KEEPALIVE int xmas93_console_key(int usage, int ctrl, int alt) {
-  const auto action = ConsoleActionFor(static_cast<std::uint16_t>(usage), ctrl != 0, alt != 0);
-  if (!action) return 0;
-  if (c.session) c.session->Post(*action);
+// A button under the canvas, by the name of the console key it stands for: what the key does.
+// 0 for a name no key has.
+EMSCRIPTEN_KEEPALIVE int xmas93_console_button(const char* name) {
+  const ConsoleKey* key = ConsoleKeyNamed(name ? name : "");
+  if (!key) return 0;
+  PostConsoleAction(key->action);
   return 1;
 }
 
@@ -149,7 +147,7 @@ EMSCRIPTEN_KEEPALIVE const char* xmas93_console_chapter_labels() { return c.chap
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* xmas93_console_overlay(int width, int height) {
   if (!c.session || !c.session->visible() || width <= 0 || height <= 0) return nullptr;
   if (!c.layer || c.layer->width() != width || c.layer->height() != height) c.layer.emplace(width, height);
-  DrawConsole(c.session->View(ConsoleHelp(kPageKeys)), *c.layer);
+  DrawConsole(c.session->View(ConsoleHelp(c.pageKeys)), *c.layer);
   LayerToRgba(*c.layer);
   return c.rgba.data();
 }

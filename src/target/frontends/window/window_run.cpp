@@ -9,7 +9,6 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,7 +22,6 @@
 #include "target/frontends/video/live_recorder.h"
 #include "target/frontends/window/audio_output.h"
 #include "target/frontends/window/frame_presenter.h"
-#include "target/frontends/window/key_routes.h"
 #include "target/frontends/window/key_hint.h"
 #include "target/frontends/window/screenshot.h"
 #include "target/frontends/window/sdl_drivers.h"
@@ -35,6 +33,7 @@
 #include "target/frontends/window/x11_window.h"
 #include "target/runner/console/console_overlay.h"
 #include "target/runner/console/console_session.h"
+#include "target/runner/key_router.h"
 #include "target/runner/live_run.h"
 
 namespace target {
@@ -168,8 +167,8 @@ class WindowLoop {
   void Screenshot();
   void PressSoundKey(SoundKey key);
   void EndStartHint();
-  // A console key: carried out, and kept from the show (its release too).
-  void ConsoleKeyDown(const SDL_KeyboardEvent& k);
+  // A console key, kept from the show (its release too): its action posted.
+  void PostConsoleAction(ConsoleAction action);
   void FollowConsole();
 
   SdlSession& sdl_;
@@ -179,7 +178,8 @@ class WindowLoop {
   SdlKeyTranslator keys_;
   LiveRecorder& recorder_;
   ConsoleSession& console_;
-  std::set<SDL_Scancode> consoleKeysDown_;
+  KeyRouter keyRoutes_{FrontEnd::kWindow};
+  const std::vector<HostKeyHelp> ownKeysHelp_ = FrontEndKeysHelp(FrontEnd::kWindow);
   bool consoleDrawn_ = false;
   std::uint64_t consoleChanges_ = 0;
   WindowSound& sound_;
@@ -214,6 +214,7 @@ bool WindowLoop::Run(const std::atomic<bool>& showEnded, const std::atomic<int>&
     EndStartHint();
     if (!ended_ && showEnded.load()) {
       ended_ = true;
+      keyRoutes_.SetShowEnded(true);
       if (hint_) presenter_.SetHint(EndHint(showExitCode.load()));
       dirty_ = true;
       const std::string title = "xmas93 (ended with exit code " + std::to_string(showExitCode.load()) +
@@ -244,7 +245,8 @@ void WindowLoop::Handle(const SDL_Event& e) {
       HandleKeyDown(e.key);
       break;
     case SDL_KEYUP:
-      if (consoleKeysDown_.erase(e.key.keysym.scancode) > 0) break;  // its press never reached the show
+      // Where its press went: the console's and the window's own keys never reach the show.
+      if (keyRoutes_.Up(static_cast<std::uint16_t>(e.key.keysym.scancode)) != KeyRoute::kShow) break;
       if (!ended_) keys_.KeyUp(e.key);
       break;
     case SDL_TEXTINPUT:
@@ -253,6 +255,7 @@ void WindowLoop::Handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
+          keyRoutes_.ReleaseAll();
           keys_.FocusLost();
           break;
         case SDL_WINDOWEVENT_SHOWN:
@@ -281,28 +284,34 @@ void WindowLoop::Handle(const SDL_Event& e) {
 }
 
 void WindowLoop::HandleKeyDown(const SDL_KeyboardEvent& k) {
-  // The front end's own keys never reach the machine.
-  switch (RouteKeyDown(k.keysym.scancode, k.keysym.mod)) {
+  // SDL's scan codes are the USB HID usages the routes are named by. The front end's own keys
+  // never reach the machine; a repeat of one that does not repeat is taken and does nothing.
+  const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0, alt = (k.keysym.mod & KMOD_ALT) != 0;
+  const KeyDecision key = keyRoutes_.Down(static_cast<std::uint16_t>(k.keysym.scancode), {ctrl, alt}, k.repeat != 0);
+  if (!key.act) return;
+  switch (key.route) {
     case KeyRoute::kFullScreen:
-      if (!k.repeat) ToggleFullScreen();
+      ToggleFullScreen();
       return;
     case KeyRoute::kScreenshot:
-      if (!k.repeat) Screenshot();
+      Screenshot();
       return;
     case KeyRoute::kRecording:
-      if (!k.repeat) recorder_.Toggle();
+      recorder_.Toggle();
       return;
     case KeyRoute::kMute:
-      if (!k.repeat) PressSoundKey(SoundKey::kMute);
+      PressSoundKey(SoundKey::kMute);
       return;
-    case KeyRoute::kVolumeDown:  // the volume keys repeat while held; mute does not
+    case KeyRoute::kVolumeDown:
       PressSoundKey(SoundKey::kVolumeDown);
       return;
     case KeyRoute::kVolumeUp:
       PressSoundKey(SoundKey::kVolumeUp);
       return;
     case KeyRoute::kConsole:
-      ConsoleKeyDown(k);
+      PostConsoleAction(*key.console);
+      return;
+    case KeyRoute::kBrowser:
       return;
     case KeyRoute::kShow:
       break;
@@ -316,35 +325,19 @@ void WindowLoop::HandleKeyDown(const SDL_KeyboardEvent& k) {
   keys_.KeyDown(k);
 }
 
-void WindowLoop::ConsoleKeyDown(const SDL_KeyboardEvent& k) {
-  const auto action = ConsoleActionOfKey(k.keysym.scancode, k.keysym.mod);
-  if (!action) return;
-  consoleKeysDown_.insert(k.keysym.scancode);
-  // Once the show has ended there is no run to move; what only the drawing shows still works.
-  const bool drawingOnly = *action == ConsoleAction::kToggleHelp || *action == ConsoleAction::kToggleConsole;
-  if (ended_ && !drawingOnly) return;
-  const bool repeatable = *action == ConsoleAction::kStepFrame || *action == ConsoleAction::kSeekBack ||
-                          *action == ConsoleAction::kSeekForward;
-  if (k.repeat && !repeatable) return;
-  console_.Post(*action);
+void WindowLoop::PostConsoleAction(ConsoleAction action) {
+  console_.Post(action);
   input_.Wake();
   dirty_ = true;
 }
 
 // The console is drawn over the picture while shown, and again whenever what it shows changed.
 void WindowLoop::FollowConsole() {
-  static constexpr HostKeyHelp kWindowKeys[] = {
-      {"Alt+Enter", "full screen and back"},
-      {"PrtScr, Ctrl+F5", "a screenshot"},
-      {"Ctrl+F7", "start or stop a recording"},
-      {"Ctrl+F8", "mute and sound again"},
-      {"Ctrl+F9, F10", "the volume down and up"},
-  };
   const bool visible = console_.visible();
   if (visible != consoleDrawn_) {
     consoleDrawn_ = visible;
     if (visible) {
-      presenter_.drawOverlay = [this](OverlayLayer& layer) { DrawConsole(console_.View(ConsoleHelp(kWindowKeys)), layer); };
+      presenter_.drawOverlay = [this](OverlayLayer& layer) { DrawConsole(console_.View(ConsoleHelp(ownKeysHelp_)), layer); };
     } else {
       presenter_.drawOverlay = nullptr;
     }

@@ -13,16 +13,16 @@ constexpr std::uint16_t kUsageRight = 0x4F, kUsageLeft = 0x50;
 
 // F5, F7 and F8 with Ctrl are the screenshot, the recording and mute.
 constexpr std::array<ConsoleKey, 10> kKeys = {{
-    {kUsageF1, ConsoleAction::kToggleHelp, "Ctrl+F1", "this help"},
-    {kUsageF2, ConsoleAction::kToggleConsole, "Ctrl+F2", "the console: palette, music, timeline"},
-    {kUsageF3, ConsoleAction::kTogglePause, "Ctrl+F3", "pause and go on"},
-    {kUsageF4, ConsoleAction::kStepFrame, "Ctrl+F4", "one retrace forward (pauses)"},
-    {kUsageF6, ConsoleAction::kSlower, "Ctrl+F6", "slow motion: 1/2, 1/4, 1/8, real time"},
-    {kUsageLeft, ConsoleAction::kSeekBack, "Ctrl+Left", "five seconds back"},
-    {kUsageRight, ConsoleAction::kSeekForward, "Ctrl+Right", "five seconds on"},
-    {kUsagePageUp, ConsoleAction::kPreviousChapter, "Ctrl+PageUp", "the chapter before"},
-    {kUsagePageDown, ConsoleAction::kNextChapter, "Ctrl+PageDown", "the next chapter"},
-    {kUsageHome, ConsoleAction::kRestart, "Ctrl+Home", "from power-on, the input kept"},
+    {kUsageF1, ConsoleAction::kToggleHelp, false, "help", "Ctrl+F1", "this help"},
+    {kUsageF2, ConsoleAction::kToggleConsole, false, "console", "Ctrl+F2", "the console: palette, music, timeline"},
+    {kUsageF3, ConsoleAction::kTogglePause, false, "pause", "Ctrl+F3", "pause and go on"},
+    {kUsageF4, ConsoleAction::kStepFrame, true, "step", "Ctrl+F4", "one retrace forward (pauses)"},
+    {kUsageF6, ConsoleAction::kSlower, false, "slower", "Ctrl+F6", "slow motion: 1/2, 1/4, 1/8, real time"},
+    {kUsageLeft, ConsoleAction::kSeekBack, true, "back", "Ctrl+Left", "five seconds back"},
+    {kUsageRight, ConsoleAction::kSeekForward, true, "forward", "Ctrl+Right", "five seconds on"},
+    {kUsagePageUp, ConsoleAction::kPreviousChapter, false, "previous", "Ctrl+PageUp", "the chapter before"},
+    {kUsagePageDown, ConsoleAction::kNextChapter, false, "next", "Ctrl+PageDown", "the next chapter"},
+    {kUsageHome, ConsoleAction::kRestart, false, "", "Ctrl+Home", "from power-on, the input kept"},
 }};
 
 // Back to the chapter's own start unless the viewer is already within this of it.
@@ -34,9 +34,25 @@ std::span<const ConsoleKey> ConsoleKeys() { return kKeys; }
 
 std::optional<ConsoleAction> ConsoleActionFor(std::uint16_t usage, bool ctrl, bool alt) {
   if (!ctrl || alt) return std::nullopt;
-  for (const ConsoleKey& k : kKeys)
-    if (k.usage == usage) return k.action;
+  if (const ConsoleKey* k = ConsoleKeyOfUsage(usage)) return k->action;
   return std::nullopt;
+}
+
+const ConsoleKey* ConsoleKeyOfUsage(std::uint16_t usage) {
+  for (const ConsoleKey& k : kKeys)
+    if (k.usage == usage) return &k;
+  return nullptr;
+}
+
+const ConsoleKey* ConsoleKeyNamed(std::string_view name) {
+  if (name.empty()) return nullptr;
+  for (const ConsoleKey& k : kKeys)
+    if (k.name == name) return &k;
+  return nullptr;
+}
+
+bool OnlyDrawingChanges(ConsoleAction action) {
+  return action == ConsoleAction::kToggleHelp || action == ConsoleAction::kToggleConsole;
 }
 
 std::vector<HostKeyHelp> ConsoleHelp(std::span<const HostKeyHelp> frontEndKeys) {

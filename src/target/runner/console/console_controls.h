@@ -33,12 +33,20 @@ enum class ConsoleAction {
 struct ConsoleKey {
   std::uint16_t usage;  // USB HID keyboard usage
   ConsoleAction action;
+  bool repeats;           // carried out again at each repeat while held (a step, a seek)
+  std::string_view name;  // the page's button for it ("" for none)
   std::string_view keys, what;  // for the help, the README and the man page
 };
 
 // Every console key; each needs Ctrl held (and no Alt).
 std::span<const ConsoleKey> ConsoleKeys();
 std::optional<ConsoleAction> ConsoleActionFor(std::uint16_t usage, bool ctrl, bool alt);
+// The console key of a usage whatever the modifiers, and the one a button is named for.
+const ConsoleKey* ConsoleKeyOfUsage(std::uint16_t usage);
+const ConsoleKey* ConsoleKeyNamed(std::string_view name);
+// Whether the action changes only what the console draws (help, the console shown): the one
+// kind that still works once the show has ended and there is no run to move.
+bool OnlyDrawingChanges(ConsoleAction action);
 // The help overlay's lines: the console's keys and the front end's own (screenshot and such).
 std::vector<HostKeyHelp> ConsoleHelp(std::span<const HostKeyHelp> frontEndKeys);
 

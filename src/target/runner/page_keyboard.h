@@ -1,0 +1,41 @@
+// The page's keyboard: each browser key event (KeyboardEvent.code, down or up, a repeat, what
+// the layout typed, the modifiers) decided once, here rather than in the page's script: the
+// page's own keys, the console's, the browser's own (F11, F12, its Ctrl and Meta shortcuts) and
+// the show's, with the machine's events for the show and whether the browser's default action
+// is to be prevented.
+#pragma once
+
+#include <string_view>
+
+#include "target/runner/browser_keys.h"
+#include "target/runner/key_router.h"
+
+namespace target {
+
+struct PageKey {
+  std::string_view code;
+  bool down = true;
+  bool repeat = false;
+  int typed = kTypedNothing;  // see BrowserKeyDown
+  BrowserModifiers modifiers;
+  bool meta = false;          // the browser's shortcuts; never the machine's
+};
+
+struct PageKeyOutcome {
+  KeyDecision decision;       // where it went (kBrowser also for keys nobody takes)
+  BrowserKeyEvents show;      // the machine's keyboard events, for the show's keys
+  bool preventDefault = false;
+};
+
+class PageKeyboard {
+ public:
+  PageKeyOutcome Handle(const PageKey& key);
+  // The page lost the focus or was hidden.
+  void ReleaseAll() { router_.ReleaseAll(); }
+  void SetShowEnded(bool ended) { router_.SetShowEnded(ended); }
+
+ private:
+  KeyRouter router_{FrontEnd::kPage};
+};
+
+}  // namespace target
