@@ -127,4 +127,22 @@ TEST(LinearResampler, AfterStageGetsEveryFrameOnceInOrderWhenFinalAndMayRewriteI
   }
 }
 
+#if defined(XMAS93_RESAMPLE_WIDE)
+// Eight frames at a time (where the CPU has AVX2) give what four at a time give, to the bit, at
+// every ratio the devices use and at odd ones, from signals that swing full scale.
+TEST(LinearResampler, EightFramesAtATimeGiveWhatFourGive) {
+  for (const int inRate : {4'000, 7'000, 8'000, 11'025, 16'000, 22'050, 22'222, 31'999, 43'478, 44'100, 47'999}) {
+    auto signal = [](std::size_t n, int side) {
+      const std::size_t x = (n + 1) * 2'654'435'761u + static_cast<std::size_t>(side) * 40'503u;
+      return static_cast<std::int16_t>((x >> 7) % 3 == 0 ? (x % 2 ? 32'767 : -32'768) : static_cast<int>(x % 65'536) - 32'768);
+    };
+    LinearResampler::AllowWide(false);
+    const auto four = Resample(inRate, 48'000, 20'000, signal);
+    LinearResampler::AllowWide(true);
+    const auto eight = Resample(inRate, 48'000, 20'000, signal);
+    ASSERT_EQ(eight, four) << inRate;
+  }
+}
+#endif
+
 }  // namespace

@@ -16,6 +16,11 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define XMAS93_RESAMPLE_WIDE 1
+#endif
+#include <atomic>
 
 namespace target::audio {
 
@@ -76,14 +81,17 @@ class LinearResampler {
     const std::uint64_t step = step_;  // a local: the compiler cannot tell `out` from the members
     const std::size_t base = taken_;
     std::size_t k = 0;
+#if defined(XMAS93_RESAMPLE_WIDE)
+    if (UseWide()) k = RenderEights(out, run, after);
+#endif
 #if defined(__SSE2__)
     // The weights in 32-bit lanes: the low half of start + (k + j) * step wraps as it should.
     const auto step32 = static_cast<std::uint32_t>(step);
-    const auto start32 = static_cast<std::uint32_t>(start);
+    const auto start32 = static_cast<std::uint32_t>(start + k * step);
     __m128i fraction = _mm_set_epi32(static_cast<int>(start32 + 3 * step32), static_cast<int>(start32 + 2 * step32),
                                      static_cast<int>(start32 + step32), static_cast<int>(start32));
     const __m128i fractionStep = _mm_set1_epi32(static_cast<int>(4 * step32));
-    std::uint64_t reached = start;
+    std::uint64_t reached = start + k * step;
     for (; k + 4 <= run; k += 4) {
       // Each frame's two inputs (the frame taken before and the frame taken last) in one load:
       // (from left, from right, to left, to right), turned into (to, from) pairs per side.
@@ -121,6 +129,76 @@ class LinearResampler {
     taken_ = base + static_cast<std::size_t>(last >> kFractionBits);
     phase_ = (last & (kOne - 1)) + step;
   }
+
+#if defined(XMAS93_RESAMPLE_WIDE)
+ public:
+  // Whether RenderRun may take eight frames at a time where the CPU has AVX2 (for tests that
+  // hold the two ways to each other).
+  static void AllowWide(bool allowed) { wideAllowed_.store(allowed, std::memory_order_relaxed); }
+
+ private:
+  static bool UseWide() {
+    static const bool haveAvx2 = __builtin_cpu_supports("avx2");
+    return haveAvx2 && wideAllowed_.load(std::memory_order_relaxed);
+  }
+  inline static std::atomic<bool> wideAllowed_{true};
+
+  // RenderRun's four-frame step twice over in 256-bit vectors: frames (0, 1 | 4, 5) in one,
+  // (2, 3 | 6, 7) in the other, as the in-lane unpacks of eight weights and the in-lane pack of
+  // the results put them. Returns how many frames it wrote (a multiple of eight).
+  template <typename After>
+  __attribute__((target("avx2"))) std::size_t RenderEights(std::int16_t* out, std::size_t run, After& after) {
+    const std::uint64_t step = step_;
+    const auto step32 = static_cast<std::uint32_t>(step);
+    const auto start32 = static_cast<std::uint32_t>(phase_);
+    const std::size_t before = taken_ - 1;  // frame k's (from, to) starts after this many frames
+    __m256i fraction = _mm256_setr_epi32(
+        static_cast<int>(start32), static_cast<int>(start32 + step32), static_cast<int>(start32 + 2 * step32),
+        static_cast<int>(start32 + 3 * step32), static_cast<int>(start32 + 4 * step32),
+        static_cast<int>(start32 + 5 * step32), static_cast<int>(start32 + 6 * step32),
+        static_cast<int>(start32 + 7 * step32));
+    const __m256i fractionStep = _mm256_set1_epi32(static_cast<int>(8 * step32));
+    // (from left, from right, to left, to right) to (to, from) pairs per side, in each 8 bytes.
+    const __m256i toFrom = _mm256_setr_epi8(4, 5, 0, 1, 6, 7, 2, 3, 12, 13, 8, 9, 14, 15, 10, 11,  //
+                                            4, 5, 0, 1, 6, 7, 2, 3, 12, 13, 8, 9, 14, 15, 10, 11);
+    std::uint64_t reached = phase_;
+    const std::uint64_t four = 4 * step;
+    std::size_t k = 0;
+    for (; k + 8 <= run; k += 8) {
+      // Each frame's position from this step's first by a multiple of the step: no chain of
+      // adds from one frame to the next within the step.
+      const std::uint64_t r[8] = {reached,         reached + step,     reached + 2 * step, reached + 3 * step,
+                                  reached + four,  reached + four + step, reached + four + 2 * step,
+                                  reached + four + 3 * step};
+      const std::int16_t* at[8];
+      for (int j = 0; j < 8; ++j) at[j] = input_[before + static_cast<std::size_t>(r[j] >> kFractionBits)];
+      reached += 2 * four;
+      const __m128i f01 = _mm_castpd_si128(_mm_loadh_pd(
+          _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[0]))), reinterpret_cast<const double*>(at[1])));
+      const __m128i f23 = _mm_castpd_si128(_mm_loadh_pd(
+          _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[2]))), reinterpret_cast<const double*>(at[3])));
+      const __m128i f45 = _mm_castpd_si128(_mm_loadh_pd(
+          _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[4]))), reinterpret_cast<const double*>(at[5])));
+      const __m128i f67 = _mm_castpd_si128(_mm_loadh_pd(
+          _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(at[6]))), reinterpret_cast<const double*>(at[7])));
+      const __m256i low = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(f01), f45, 1), toFrom);
+      const __m256i high = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(f23), f67, 1), toFrom);
+      const __m256i weight = _mm256_srli_epi32(fraction, kFractionBits - kWeightBits);
+      fraction = _mm256_add_epi32(fraction, fractionStep);
+      const __m256i weights =
+          _mm256_or_si256(weight, _mm256_slli_epi32(_mm256_sub_epi32(_mm256_setzero_si256(), weight), 16));
+      const __m256i wLow = _mm256_unpacklo_epi32(weights, weights), wHigh = _mm256_unpackhi_epi32(weights, weights);
+      const __m256i outLow =
+          _mm256_add_epi32(_mm256_srai_epi32(_mm256_madd_epi16(low, wLow), kWeightBits), _mm256_srai_epi32(low, 16));
+      const __m256i outHigh =
+          _mm256_add_epi32(_mm256_srai_epi32(_mm256_madd_epi16(high, wHigh), kWeightBits), _mm256_srai_epi32(high, 16));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 2 * k), _mm256_packs_epi32(outLow, outHigh));
+      after(out + 2 * k, kAfterFrames);
+      after(out + 2 * k + 2 * kAfterFrames, kAfterFrames);
+    }
+    return k;
+  }
+#endif
 
   // A new block behind the frame taken last, which the next output frame interpolates from.
   template <typename Fill>

@@ -25,6 +25,10 @@ OutputChain::OutputChain(sound::Replayer& replayer, const DeviceProfile& profile
 void OutputChain::Render(std::int16_t* hostStereo, std::size_t frames) {
   const auto mix = [this](std::int16_t* stereo, std::size_t n) { MixDeviceBlock(stereo, n); };
   if (!lowPass_) return resampler_.Render(hostStereo, frames, mix);
+  if (SpeakerLowPass::FiltersInLanes(frames)) {
+    resampler_.Render(hostStereo, frames, mix);
+    return lowPass_->Process(hostStereo, frames);
+  }
   // The cone's filter follows the interpolation a few frames behind, not in a pass of its own.
   SpeakerLowPass::Pass cone = lowPass_->Begin(hostStereo);
   resampler_.Render(hostStereo, frames, mix,

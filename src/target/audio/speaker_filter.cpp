@@ -10,8 +10,15 @@ SpeakerLowPass::SpeakerLowPass(int rateHz)
           (1.0 - std::exp(-2.0 * std::numbers::pi * kCornerHz / rateHz)) * (1 << kCoefficientBits)))) {}
 
 void SpeakerLowPass::Process(std::int16_t* stereo, std::size_t frames) {
-  Pass pass = Begin(stereo);
-  End(pass, stereo + 2 * frames);
+  while (frames > 0) {
+    const std::size_t n = std::min(frames, kMaxLaneFrames);
+    if (FiltersInLanes(n))
+      ProcessInLanes(stereo, n);
+    else
+      ProcessInOrder(stereo, n);
+    stereo += 2 * n;
+    frames -= n;
+  }
 }
 
 }  // namespace target::audio

@@ -22,6 +22,10 @@ class SpeakerLowPass {
   // Filters interleaved stereo frames of a mono signal in place; both sides get the result.
   void Process(std::int16_t* stereo, std::size_t frames);
 
+  // Whether Process takes a buffer of this length in eight stretches at once (see
+  // speaker_filter_lanes.cpp); otherwise the filter does best following a render (Pass).
+  static bool FiltersInLanes(std::size_t frames);
+
   // The filter run behind a render that writes the buffer a few frames at a time (the
   // resampler's `after` stage), its state in locals so the chain from sample to sample never
   // goes through memory. It stays kLagFrames behind what is written: the frames it takes are
@@ -68,7 +72,6 @@ class SpeakerLowPass {
       second_ = (second_ * keep_ + first_ * c_) >> kCoefficientBits;
       return static_cast<std::int32_t>((second_ + (1 << (kStateFractionBits - 1))) >> kStateFractionBits);
     }
-
     Pass(std::int64_t c, std::int64_t first, std::int64_t second, std::int16_t* stereo)
         : c_(c), keep_((std::int64_t{1} << kCoefficientBits) - c), first_(first), second_(second), next_(stereo) {}
     std::int64_t c_, keep_, first_, second_;
@@ -86,9 +89,24 @@ class SpeakerLowPass {
  private:
   static constexpr int kCoefficientBits = 16;
   static constexpr int kStateFractionBits = 8;  // keeps quiet tails from sticking
+  // Buffers are taken in eight lanes up to this many frames at a time (the lanes' scratch).
+  static constexpr std::size_t kMinLaneFrames = 256;
+  static constexpr std::size_t kMaxLaneFrames = 1'024;
+  static constexpr std::size_t kLaneCount = 8;
+  static constexpr std::size_t kWarmUpFrames = 64;
+
+  // speaker_filter_lanes.cpp; frames within [kMinLaneFrames, kMaxLaneFrames].
+  void ProcessInLanes(std::int16_t* stereo, std::size_t frames);
+  // From one frame to another, one sample after the other.
+  void ProcessInOrder(std::int16_t* stereo, std::size_t frames) {
+    Pass pass = Begin(stereo);
+    End(pass, stereo + 2 * frames);
+  }
+
   std::int32_t coefficient_;                    // 1 - exp(-2 pi fc / fs), Q16
   std::int32_t first_ = 0;
   std::int32_t second_ = 0;
+  std::int32_t laneLevels_[kLaneCount * (kMaxLaneFrames / kLaneCount + kWarmUpFrames)];
 };
 
 }  // namespace target::audio
