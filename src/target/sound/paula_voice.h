@@ -84,9 +84,8 @@ class PaulaVoice {
 };
 
 // The mix runs sixteen frames at a time with SSE4.1 (or AVX2) where the CPU has it, with the
-// scalar loop's
-// arithmetic. Tests and benchmarks switch that off (for every voice, from the next mix) to hold
-// the scalar loop to the same sums.
+// scalar loop's arithmetic. Tests and benchmarks switch that off (for every voice, from the next
+// mix) to hold the scalar loop to the same sums.
 void AllowGroupMix(bool allowed);
 // Where the CPU has AVX2 the group mix runs in 256-bit vectors; switched off, in SSE4.1's
 // 128-bit ones, so that tests hold both to the scalar loop on one machine.
