@@ -188,13 +188,27 @@ function createXmas93Console(page) {
   }
 
   // After each turn of the show and when a run starts or ends.
+  // While the show plays on, the scrubber and the time follow it a few times a second: the
+  // moment reached grows every turn, and each change costs the browser a composited frame.
+  // A change of state (pause, speed, the panels) shows at once, as does a drag.
+  const FOLLOW_MS = 250;
+  let followedAt = -Infinity, shownState = '';
   function afterTurn() {
-    refresh();
+    const s = state();
+    const discrete = s ? [s.paused, s.slowDivisor, s.console, s.help].join() : '';
+    const now = performance.now();
+    if (discrete !== shownState || drag !== null || (s && s.paused) || now - followedAt >= FOLLOW_MS) {
+      shownState = discrete;
+      followedAt = now;
+      refresh();
+    }
     drawLayer();
   }
   function reset() {
     drawnChanges = -1;
     shownMarks = '';
+    shownState = '';
+    followedAt = -Infinity;
     carry = [0, 0];
     layer.hidden = true;
     layerShown = false;

@@ -10,7 +10,7 @@ set(EXPORTS
   _xmas93_frames_taken _xmas93_picture_changed _xmas93_shot_count _xmas93_shot_name _xmas93_frame_index
   _xmas93_frame_mode _xmas93_frame_pixels _xmas93_frame_dac _xmas93_frame_rgba _xmas93_rgba_width
   _xmas93_rgba_height _xmas93_audio_data _xmas93_audio_frames _xmas93_audio_taken _xmas93_audio_rate
-  _xmas93_url_parameters
+  _xmas93_url_parameters _xmas93_prescale_factor
   _xmas93_console_button _xmas93_console_seek _xmas93_console_changes _xmas93_console_visible _xmas93_console_state
   _xmas93_console_chapters _xmas93_console_chapter_starts _xmas93_console_chapter_labels _xmas93_console_overlay
   _malloc _free)

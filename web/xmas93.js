@@ -9,7 +9,7 @@
   const MODULE_FILE = 'DATA3';              // the music the kit loads
 
   // ---- Keys: the module routes and translates them (KeyboardEvent.code and what the layout typed) ----
-  let keyModule = null;  // the newest instance: it decides where keys go while no run is live
+  let keyModule = null;  // the newest instance: it decides where keys go while no run is live, and the prescale
   // Hands a key's code (or a console button's name) to the module; false for one too long to
   // be any of its keys.
   function putKeyCode(mod, code) {
@@ -64,7 +64,7 @@
   // by CSS (pixelated), the least work for the browser; smooth: a whole-number prescale on the
   // canvas, then CSS's linear filter.
   function layout() {
-    if (!shown.width) return;
+    if (!shown.width || !keyModule) return;
     const w = stage.clientWidth, h = stage.clientHeight;
     const cssW = Math.max(1, Math.floor(Math.min(w, h * 4 / 3)));
     const cssH = Math.max(1, Math.floor(cssW * 3 / 4));
@@ -72,10 +72,11 @@
     canvas.style.height = cssH + 'px';
     canvas.classList.toggle('sharp', scaling === 'sharp');
     // Smooth: a whole-number nearest-neighbour prescale, then the browser's linear filter to
-    // the page, so the filter only blends neighbouring pixels at their edges.
+    // the page, so the filter only blends neighbouring pixels at their edges. The factor is the
+    // window's, from the module.
     const dpr = window.devicePixelRatio || 1;
-    const fx = scaling === 'sharp' ? 1 : Math.max(1, Math.floor(cssW * dpr / shown.width));
-    const fy = scaling === 'sharp' ? 1 : Math.max(1, Math.floor(cssH * dpr / shown.height));
+    const prescale = (native, css) => (scaling === 'sharp' ? 1 : keyModule._xmas93_prescale_factor(native, Math.round(css * dpr)));
+    const fx = prescale(shown.width, cssW), fy = prescale(shown.height, cssH);
     if (canvas.width !== shown.width * fx || canvas.height !== shown.height * fy) {
       canvas.width = shown.width * fx;
       canvas.height = shown.height * fy;

@@ -182,6 +182,29 @@ test('the canvas is drawn when the picture changes, not at every frame', async (
   await page.close();
 });
 
+test('the console bar follows the show a few times a second, not at every turn', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.barChanges = 0;  // batches of changes under the bar: one a turn that touched it
+    document.addEventListener('DOMContentLoaded', () => {
+      new MutationObserver(() => { window.barChanges++; }).observe(document.getElementById('console-bar'),
+        { attributes: true, childList: true, characterData: true, subtree: true });
+    });
+  });
+  await page.goto('file://' + lib.PAGE);
+  // The device menu: the moment reached grows every turn, the cursor blinks every 16 frames.
+  await waitFor(page, () => { const s = window.xmas93 && window.xmas93.liveStatus(); return s && s.framesTaken > 20; });
+  const from = await page.evaluate(() => ({ changes: window.barChanges, frames: window.xmas93.liveStatus().framesTaken }));
+  await waitFor(page, (f) => window.xmas93.liveStatus().framesTaken > f + 200, from.frames);
+  const to = await page.evaluate(() => ({ changes: window.barChanges, frames: window.xmas93.liveStatus().framesTaken,
+                                          time: document.getElementById('console-time').textContent }));
+  const changes = to.changes - from.changes, frames = to.frames - from.frames;
+  assert.ok(changes >= 1, 'the bar follows the show at all');
+  assert.ok(changes <= frames / 8 + 2, changes + ' changes of the bar in ' + frames + ' frames');
+  assert.match(to.time, /^0:0[2-9]\.\d \/ 0:0[2-9]\.\d/, 'the time shows where the show is');
+  await page.close();
+});
+
 test('the page plays from a plain static web server too', async () => {
   const server = await lib.serveStatic(path.dirname(lib.PAGE));
   try {

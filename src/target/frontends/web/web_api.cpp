@@ -25,6 +25,7 @@
 #include "target/frontends/web/web_host.h"
 #include "target/machine/machine.h"
 #include "target/machine/scanout.h"
+#include "target/runner/aspect_fit.h"
 #include "target/runner/browser_keys.h"
 #include "target/runner/live_run.h"
 #include "target/runner/option_table.h"
@@ -326,6 +327,14 @@ EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptTex
 EMSCRIPTEN_KEEPALIVE const char* xmas93_url_parameters() {
   static const std::string names = PageUrlParameters();
   return names.c_str();
+}
+
+// The whole-number prescale of smooth scaling, the window's rule: the smallest factor that
+// makes `native` pixels cover `shown` device pixels, within the largest canvas the page makes
+// (browsers refuse far larger ones).
+EMSCRIPTEN_KEEPALIVE int xmas93_prescale_factor(int native, int shown) {
+  constexpr int kLargestCanvas = 8192;
+  return PrescaleFactor(native, shown, kLargestCanvas);
 }
 
 // ---- Live input and pacing, called by the page while the show waits for its turn ----

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "target/frontends/window/aspect_fit.h"
+#include "target/runner/aspect_fit.h"
 
 namespace target {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "target/frontends/window/aspect_fit.h"
+#include "target/runner/aspect_fit.h"
 
 namespace target {
 

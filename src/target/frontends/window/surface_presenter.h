@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "target/frontends/window/aspect_fit.h"
+#include "target/runner/aspect_fit.h"
 #include "target/frontends/window/presenter.h"
 #include "target/frontends/window/sharp_scaler.h"
 
