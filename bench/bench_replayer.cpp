@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sound/module_writer.h"
+#include "target/sound/paula_voice.h"
 #include "target/sound/replayer.h"
 
 #ifdef XMAS93_HAVE_OPENMPT
@@ -101,8 +102,12 @@ void Report(benchmark::State& state, int rate) {
   state.counters["audio_s_per_cpu_s"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 
+// Which group mix the replayer runs on: the widest the CPU has, or SSE4.1's 128-bit vectors
+// (on a CPU with AVX2 the *_Sse41 benchmarks measure the kernel a CPU without it would run).
+enum class Kernel { kWidest, kSse41 };
+
 void Ours(benchmark::State& state, int rate, target::sound::Interpolation interpolation,
-          const std::vector<std::uint8_t>& bytes = ModuleBytes()) {
+          const std::vector<std::uint8_t>& bytes = ModuleBytes(), Kernel kernel = Kernel::kWidest) {
   const auto module = target::sound::Module::Parse(bytes);
   if (!module) return state.SkipWithError("module does not parse");
   target::sound::ReplayerOptions options;
@@ -110,27 +115,42 @@ void Ours(benchmark::State& state, int rate, target::sound::Interpolation interp
   options.interpolation = interpolation;
   target::sound::Replayer replayer(*module, options);
   std::vector<std::int16_t> stereo(2 * kBlockFrames);
+  target::sound::AllowWideGroupMix(kernel == Kernel::kWidest);
   for (auto _ : state) {
     replayer.RenderStereo(stereo.data(), kBlockFrames, 100);
     benchmark::DoNotOptimize(stereo.data());
   }
+  target::sound::AllowWideGroupMix(true);
   Report(state, rate);
 }
 
-void BM_Xmas93Nearest44100(benchmark::State& s) { Ours(s, 44100, target::sound::Interpolation::kNearest); }
-void BM_Xmas93Nearest22050(benchmark::State& s) { Ours(s, 22050, target::sound::Interpolation::kNearest); }
-void BM_Xmas93Linear44100(benchmark::State& s) { Ours(s, 44100, target::sound::Interpolation::kLinear); }
-void BM_Xmas93Nearest44100_8ch(benchmark::State& s) {
-  Ours(s, 44100, target::sound::Interpolation::kNearest, EightChannelBytes());
+using target::sound::Interpolation;
+void BM_Xmas93Nearest44100(benchmark::State& s) { Ours(s, 44100, Interpolation::kNearest); }
+void BM_Xmas93Nearest22050(benchmark::State& s) { Ours(s, 22050, Interpolation::kNearest); }
+void BM_Xmas93Linear44100(benchmark::State& s) { Ours(s, 44100, Interpolation::kLinear); }
+void BM_Xmas93Nearest44100_8ch(benchmark::State& s) { Ours(s, 44100, Interpolation::kNearest, EightChannelBytes()); }
+void BM_Xmas93Linear44100_8ch(benchmark::State& s) { Ours(s, 44100, Interpolation::kLinear, EightChannelBytes()); }
+void BM_Xmas93Nearest44100_Sse41(benchmark::State& s) {
+  Ours(s, 44100, Interpolation::kNearest, ModuleBytes(), Kernel::kSse41);
 }
-void BM_Xmas93Linear44100_8ch(benchmark::State& s) {
-  Ours(s, 44100, target::sound::Interpolation::kLinear, EightChannelBytes());
+void BM_Xmas93Linear44100_Sse41(benchmark::State& s) {
+  Ours(s, 44100, Interpolation::kLinear, ModuleBytes(), Kernel::kSse41);
+}
+void BM_Xmas93Nearest44100_8ch_Sse41(benchmark::State& s) {
+  Ours(s, 44100, Interpolation::kNearest, EightChannelBytes(), Kernel::kSse41);
+}
+void BM_Xmas93Linear44100_8ch_Sse41(benchmark::State& s) {
+  Ours(s, 44100, Interpolation::kLinear, EightChannelBytes(), Kernel::kSse41);
 }
 BENCHMARK(BM_Xmas93Nearest44100);
 BENCHMARK(BM_Xmas93Nearest22050);
 BENCHMARK(BM_Xmas93Linear44100);
 BENCHMARK(BM_Xmas93Nearest44100_8ch);
 BENCHMARK(BM_Xmas93Linear44100_8ch);
+BENCHMARK(BM_Xmas93Nearest44100_Sse41);
+BENCHMARK(BM_Xmas93Linear44100_Sse41);
+BENCHMARK(BM_Xmas93Nearest44100_8ch_Sse41);
+BENCHMARK(BM_Xmas93Linear44100_8ch_Sse41);
 
 #ifdef XMAS93_HAVE_OPENMPT
 void Libopenmpt(benchmark::State& state, int filterLength, const std::vector<std::uint8_t>& bytes = ModuleBytes()) {
