@@ -45,7 +45,11 @@ class DebianPackage : public testing::Test {
     return r.code == 0 ? r.out : "";
   }
   static std::string Version() {
-    const auto r = RunInDirectory(dir_->path(), "'" + (kBuild / "xmas93").string() + "' --version");
+    // Built by appending: g++ 12 at -O3 takes "'" + path for an overlapping copy (-Wrestrict).
+    std::string command = "'";
+    command += (kBuild / "xmas93").string();
+    command += "' --version";
+    const auto r = RunInDirectory(dir_->path(), command);
     return r.out.substr(r.out.find(' ') + 1, r.out.find('\n') - r.out.find(' ') - 1);  // "xmas93 0.1.0"
   }
 
