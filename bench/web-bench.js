@@ -4,7 +4,8 @@
 // underruns over two minutes). Run after make web (its tests install puppeteer-core):
 //   node bench/web-bench.js [--quick] [--scenes [--sharp]] [--scripted] [--seek]
 // --scripted times the scripted whole show beside the native machine's (XMAS93_BENCH_VIDEO
-// names a bench_video for the in-memory figure when the native build has none).
+// names a bench_video for the in-memory figure when the native build has none; the page's first
+// run apart from its warm ones, XMAS93_SCRIPTED_RUNS of them, 9 unless told).
 // --scenes measures only the whole browser's CPU in each scene, as bench/measure-show.sh
 // scenes measures the window's (bench/measure-show.sh BUILD page runs both, side by side).
 // --seek times a seek across the whole show on a live run, as bench_seek does natively.
@@ -85,21 +86,28 @@ async function scenes(browser) {
 
 // The scripted whole show in the page (no audio, and with it) beside the native machine's:
 // headless in memory (bench_video, when the build has it), headless as a process, and --wav.
+// Each kind runs in a fresh page: its first run (what a ?script= visitor waits: the slowest,
+// before the browser has optimized the hot code), then WARM_UP runs more, then the measured
+// warm runs. Every run is a new module instance, as the page makes one a run.
 async function scripted(browser) {
   const { spawnSync } = require('node:child_process');
-  const runs = 9;
-  const stats = (ms) => { const s = ms.slice().sort((a, b) => a - b); return { best: s[0], median: s[Math.floor(s.length / 2)] }; };
-  const show = (label, st) => console.log(`  ${label.padEnd(46)} best ${st.best.toFixed(0).padStart(4)} ms, median ${st.median.toFixed(0).padStart(4)} ms`);
+  const runs = Number(process.env.XMAS93_SCRIPTED_RUNS || 9), WARM_UP = 4;
+  const stats = (ms) => { const s = ms.slice().sort((a, b) => a - b); return { best: s[0], median: s[Math.floor(s.length / 2)], all: ms }; };
+  const list = (ms) => ms.map((v) => v.toFixed(0)).join(' ');
+  const show = (label, st) => console.log(`  ${label.padEnd(46)} best ${st.best.toFixed(0).padStart(4)} ms, median ${st.median.toFixed(0).padStart(4)} ms` +
+                                          ` (${list(st.all)})`);
   const script = fs.readFileSync(lib.SHOW_SCRIPT, 'utf8');
-  const page = await lib.openPage(browser, 'autostart=0');
-  const pageMs = {};
+  const pageMs = {}, firstMs = {}, warmUpMs = {};
   for (const audio of [false, true]) {
+    const page = await lib.openPage(browser, 'autostart=0');
     const walls = [];
-    for (let i = 0; i < runs; ++i)
+    for (let i = 0; i < 1 + WARM_UP + runs; ++i)
       walls.push(await page.evaluate(async (script, audio) => (await window.xmas93.run({ script, audio })).wallMs, script, audio));
-    pageMs[audio] = stats(walls);
+    await page.close();
+    firstMs[audio] = walls[0];
+    warmUpMs[audio] = walls.slice(1, 1 + WARM_UP);
+    pageMs[audio] = stats(walls.slice(1 + WARM_UP));
   }
-  await page.close();
   const wav = path.join(require('node:os').tmpdir(), 'xmas93-web-bench-' + process.pid + '.wav');
   const nativeMs = (extra) => {
     const walls = [];
@@ -121,15 +129,19 @@ async function scripted(browser) {
     const b = JSON.parse(r.stdout).benchmarks[0];
     memoryMs = b.real_time;
   }
-  console.log('== The scripted whole show (' + runs + ' runs each)');
-  show('page, no audio', pageMs[false]);
+  console.log(`== The scripted whole show (a fresh page each: its first run, ${WARM_UP} warm-up runs, then ${runs} warm runs; native ${runs} runs)`);
+  const first = (audio) => console.log(`  ${'  first run in a fresh page'.padEnd(46)} ${firstMs[audio].toFixed(0).padStart(9)} ms (warm-up runs: ${list(warmUpMs[audio])})`);
+  show('page, no audio, warm', pageMs[false]);
+  first(false);
   if (memoryMs !== null) console.log(`  ${'native headless in memory (bench_video)'.padEnd(46)} ${memoryMs.toFixed(0).padStart(9)} ms: ` +
-                                     `the page ${(pageMs[false].best / memoryMs).toFixed(2)}x (best), ${(pageMs[false].median / memoryMs).toFixed(2)}x (median); goal <= 2x`);
+                                     `the page warm ${(pageMs[false].best / memoryMs).toFixed(2)}x (best), ${(pageMs[false].median / memoryMs).toFixed(2)}x (median), ` +
+                                     `first run ${(firstMs[false] / memoryMs).toFixed(2)}x; goal <= 2x`);
   show('native headless, whole process', processMs);
-  show('page, with its audio', pageMs[true]);
+  show('page, with its audio, warm', pageMs[true]);
+  first(true);
   show('native --wav, whole process', wavMs);
-  console.log(`  the page with audio over native --wav: ${(pageMs[true].best / wavMs.best).toFixed(2)}x (best), ` +
-              `${(pageMs[true].median / wavMs.median).toFixed(2)}x (median); goal <= 1.5x`);
+  console.log(`  the page with audio over native --wav: warm ${(pageMs[true].best / wavMs.best).toFixed(2)}x (best), ` +
+              `${(pageMs[true].median / wavMs.median).toFixed(2)}x (median), first run ${(firstMs[true] / wavMs.median).toFixed(2)}x the median; goal <= 1.5x`);
 }
 
 // A seek across the whole show in the page: a live run is given the example script's keys (the

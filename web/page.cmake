@@ -1,7 +1,7 @@
 # The web page, included by the top-level description when it is configured with emcmake:
 # the module (the show and the virtual PC, compiled to WebAssembly), the page's own script and
 # style and the whole data set in ONE html file. Its flags are with the native build's, at the
-# top of the top-level CMakeLists.txt.
+# top of the top-level CMakeLists.txt (what Asyncify leaves alone: asyncify.cmake).
 set(PAGE_DIR ${CMAKE_SOURCE_DIR}/web)
 set(EXPORTS
   _xmas93_live _xmas93_scripted _xmas93_set_clock _xmas93_set_hidden _xmas93_rebases _xmas93_now
@@ -32,6 +32,7 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/data.stamp
 add_custom_target(staged_data DEPENDS ${CMAKE_BINARY_DIR}/data.stamp)
 add_dependencies(xmas93_wasm staged_data)
 set_property(TARGET xmas93_wasm APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/data.stamp)
+set_property(TARGET xmas93_wasm APPEND PROPERTY LINK_DEPENDS ${XMAS93_ASYNCIFY_REMOVE_FILE})
 
 # The one page: the module, the page's scripts and its style inlined into the html.
 set(PAGE_SOURCES ${PAGE_DIR}/xmas93.html ${PAGE_DIR}/xmas93.css ${PAGE_DIR}/xmas93.js ${PAGE_DIR}/console.js ${PAGE_DIR}/audio-worklet.js)
