@@ -13,7 +13,7 @@
 const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
-const lib = require(path.join(__dirname, '..', 'tests', 'web', 'lib.js'));
+const lib = require(path.join(__dirname, '..', 'tests', 'frontends', 'web', 'lib.js'));
 
 const quick = process.argv.includes('--quick');
 const scenesOnly = process.argv.includes('--scenes');

@@ -42,3 +42,23 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/xmas93.html
   DEPENDS xmas93_wasm ${PAGE_SOURCES} ${PAGE_DIR}/assemble.cmake
   COMMENT "Assembling the single page xmas93.html")
 add_custom_target(page ALL DEPENDS ${CMAKE_BINARY_DIR}/xmas93.html)
+
+# The checked page, for the browser tests only: the same module linked with Asyncify's
+# assertions, which trap when a yield unwinds through a function asyncify.cmake leaves alone,
+# its scripted runs yielding at every retrace, so that a script walks every path to the yield
+# it reaches. Its own copy of the C API carries that one difference.
+add_executable(xmas93_wasm_checked EXCLUDE_FROM_ALL src/web_main.cpp src/target/frontends/web/web_api.cpp)
+target_compile_definitions(xmas93_wasm_checked PRIVATE XMAS93_YIELD_EVERY_RETRACE)
+target_link_libraries(xmas93_wasm_checked PRIVATE xmas93_show xmas93_target)
+set_target_properties(xmas93_wasm_checked PROPERTIES OUTPUT_NAME xmas93-checked-module SUFFIX .js)
+target_link_options(xmas93_wasm_checked PRIVATE ${XMAS93_WEB_LINK_OPTIONS} -sASSERTIONS=1
+  -sEXPORTED_FUNCTIONS=${EXPORTS}
+  --embed-file ${CMAKE_BINARY_DIR}/data@/data)
+add_dependencies(xmas93_wasm_checked staged_data)
+set_property(TARGET xmas93_wasm_checked APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/data.stamp ${XMAS93_ASYNCIFY_REMOVE_FILE})
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/xmas93-checked.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PAGE_DIR} -DMODULE=${CMAKE_BINARY_DIR}/xmas93-checked-module.js
+          -DOUTPUT=${CMAKE_BINARY_DIR}/xmas93-checked.html -P ${PAGE_DIR}/assemble.cmake
+  DEPENDS xmas93_wasm_checked ${PAGE_SOURCES} ${PAGE_DIR}/assemble.cmake
+  COMMENT "Assembling the checked page xmas93-checked.html")
+add_custom_target(checked_page DEPENDS ${CMAKE_BINARY_DIR}/xmas93-checked.html)

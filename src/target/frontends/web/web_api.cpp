@@ -49,8 +49,14 @@ namespace {
 constexpr const char* kDataDirectory = "/data";
 // Screenshots and shots as the window's and headless ones: the picture at 4:3, 1600x1200.
 constexpr int kShotWidth = 1600, kShotHeight = 1200;
-// A scripted run lets the page look at its events this often (wall time).
+// A scripted run lets the page look at its events this often (wall time). The checked page
+// (web/page.cmake) yields at every retrace instead, so that each frame on the stack there is
+// unwound and rewound while Asyncify's assertions watch for one it was told to leave alone.
+#ifdef XMAS93_YIELD_EVERY_RETRACE
+constexpr double kScriptedSliceMs = 0;
+#else
 constexpr double kScriptedSliceMs = 40;
+#endif
 
 std::vector<std::string> SplitArgs(const char* joined) {
   std::vector<std::string> args;
