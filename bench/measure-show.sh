@@ -135,6 +135,9 @@ printf '  whole process: %.1f s wall, %.2f s CPU (%.2f%% of one core), peak RSS 
 fi
 
 if want page; then
-echo "== The page in headless Chromium, the same scenes (make web; the page's tests installed puppeteer-core)"
-XMAS93_NATIVE_BUILD=${XMAS93_NATIVE_BUILD:-$build} node "$src/bench/web-bench.js" --scenes | tail -n +2
+# The same scenes in headless Chromium, smooth and then sharp scaling (make web; the page's tests
+# installed puppeteer-core).
+for scaling in "" --sharp; do
+  XMAS93_NATIVE_BUILD=${XMAS93_NATIVE_BUILD:-$build} node "$src/bench/web-bench.js" --scenes $scaling
+done
 fi

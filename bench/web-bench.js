@@ -6,7 +6,8 @@
 // --scripted times the scripted whole show beside the native machine's (XMAS93_BENCH_VIDEO
 // names a bench_video for the in-memory figure when the native build has none; the page's first
 // run apart from its warm ones, XMAS93_SCRIPTED_RUNS of them, 9 unless told).
-// --scenes measures only the whole browser's CPU in each scene, as bench/measure-show.sh
+// --scenes measures only the whole browser's CPU in each scene (and which threads take it: the
+// page's main thread, compositing, the sound's way out), as bench/measure-show.sh
 // scenes measures the window's (bench/measure-show.sh BUILD page runs both, side by side).
 // --seek times a seek across the whole show on a live run, as bench_seek does natively.
 'use strict';
@@ -30,35 +31,57 @@ async function typeKeys(page, text) {
   }
 }
 
-// CPU ticks (user + system) of a process and all its descendants, from /proc.
-function treeTicks(rootPid) {
-  const parent = new Map(), ticks = new Map();
+// CPU ticks (user + system) of every thread of a process and all its descendants, from /proc,
+// each under its process's role (--type=renderer, gpu-process, utility) and its thread's name.
+function treeThreads(rootPid) {
+  const parent = new Map(), threads = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
-    let stat;
-    try { stat = fs.readFileSync('/proc/' + name + '/stat', 'latin1'); } catch { continue; }
-    const rest = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    parent.set(Number(name), Number(rest[1]));
-    ticks.set(Number(name), Number(rest[11]) + Number(rest[12]));
+    try {
+      const stat = fs.readFileSync('/proc/' + name + '/stat', 'latin1');
+      parent.set(Number(name), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+      // Chromium's children rewrite their command line with blanks between the arguments.
+      const type = /--type=([\w-]+)/.exec(fs.readFileSync('/proc/' + name + '/cmdline', 'latin1'));
+      const role = type ? type[1] : 'browser';
+      for (const tid of fs.readdirSync('/proc/' + name + '/task')) {
+        const t = fs.readFileSync('/proc/' + name + '/task/' + tid + '/stat', 'latin1');
+        const rest = t.slice(t.lastIndexOf(')') + 2).split(' ');
+        threads.set(tid, { pid: Number(name), name: role + '/' + t.slice(t.indexOf('(') + 1, t.lastIndexOf(')')),
+                           ticks: Number(rest[11]) + Number(rest[12]) });
+      }
+    } catch { continue; }  // gone meanwhile
   }
-  let sum = 0;
-  for (const [pid, t] of ticks) {
-    for (let p = pid; p > 1; p = parent.get(p)) {
-      if (p === rootPid) { sum += t; break; }
-      if (!parent.has(p)) break;
-    }
-  }
-  return sum;
+  const inTree = (pid) => {
+    for (let p = pid; p > 1 && parent.has(p); p = parent.get(p)) if (p === rootPid) return true;
+    return false;
+  };
+  return new Map([...threads].filter(([, t]) => inTree(t.pid)));
 }
 const CLK_TCK = Number(require('node:child_process').execFileSync('getconf', ['CLK_TCK'], { encoding: 'latin1' }).trim());
 
-// The whole browser's share of one core over `ms` of wall time.
+// Where the browser's time goes, by the threads' names: the page's own turns (the renderer's
+// main thread), composing the picture, and the sound's way out.
+const SHARES = [
+  ['page', (n) => n === 'renderer/chromium'],
+  ['compositing', (n) => /Compositor/.test(n)],
+  ['sound', (n) => /Audio/.test(n)],
+];
+// The whole browser's share of one core over `ms` of wall time, and those parts of it.
 async function browserCpu(browser, ms) {
   const pid = browser.process().pid;
-  const a = treeTicks(pid), t0 = Date.now();
+  const a = treeThreads(pid), t0 = Date.now();
   await sleep(ms);
-  const b = treeTicks(pid), t1 = Date.now();
-  return 100 * (b - a) / CLK_TCK / ((t1 - t0) / 1000);
+  const b = treeThreads(pid), t1 = Date.now();
+  const pct = (ticks) => 100 * ticks / CLK_TCK / ((t1 - t0) / 1000);
+  const parts = { total: 0 };
+  for (const [tid, t] of b) {
+    const d = t.ticks - (a.has(tid) ? a.get(tid).ticks : 0);
+    parts.total += pct(d);
+    const share = SHARES.find(([, match]) => match(t.name));
+    const key = share ? share[0] : 'other';
+    parts[key] = (parts[key] || 0) + pct(d);
+  }
+  return parts;
 }
 
 // The page's scenes as bench/measure-show.sh measures the window's: the whole browser process
@@ -67,7 +90,8 @@ async function scenes(browser) {
   const page = await lib.openPage(browser, sharp ? 'scaling=sharp' : '');
   await page.waitForFunction(() => { const s = window.xmas93.liveStatus(); return s && s.emulatedNs > 0.5e9; });
   const at = (s) => page.waitForFunction((ns) => window.xmas93.liveStatus().emulatedNs > ns, { timeout: 120000, polling: 50 }, s * 1e9);
-  const line = (label, pct) => console.log(`  ${label.padEnd(44)} ${pct.toFixed(1).padStart(5)} % of one core`);
+  const line = (label, p) => console.log(`  ${label.padEnd(44)} ${p.total.toFixed(1).padStart(5)} % of one core (` +
+    ['page', 'compositing', 'sound', 'other'].map((k) => `${k} ${(p[k] || 0).toFixed(1)}`).join(', ') + ')');
   line('the device menu (text mode, cursor blinking)', await browserCpu(browser, 4000));
   await typeKeys(page, 'h');
   await typeKeys(page, '22050\n');
@@ -81,6 +105,8 @@ async function scenes(browser) {
   line('the ten-second picture (a still picture)', await browserCpu(browser, 4000));
   await at(50);
   line('the main scene', await browserCpu(browser, 4000));
+  const tap = await page.evaluate(() => window.xmas93.audioTap());
+  console.log(`  the sound: ${tap.state}, ${(tap.played / 48000).toFixed(1)} s played, ${tap.underruns} underruns`);
   await page.close();
 }
 
@@ -287,7 +313,8 @@ async function seek(browser) {
                                            status: window.xmas93.liveStatus() }));
     console.log(`real time: ${((Date.now() - t0) / 1000).toFixed(0)} s wall, ${(r.status.emulatedNs / 1e9).toFixed(1)} s ` +
                 `emulated, ${r.status.rebases} re-bases; audio ${r.tap.state}: ${r.tap.underruns} underruns, ` +
-                `${(r.tap.played / 48000).toFixed(1)} s played, ${r.tap.dropped} frames dropped (goal: no underrun)`);
+                `${(r.tap.played / 48000).toFixed(1)} s played, ${r.tap.dropped} frames dropped (goal: no underrun); the browser's ` +
+                `latency ${r.tap.latencyMs ? r.tap.latencyMs.map((ms) => ms.toFixed(0)).join(' ms base, ') + ' ms out' : 'unknown'}`);
     const fromNs = quick ? 5e9 : 46e9, toNs = quick ? 1e12 : 106e9;  // the main scene: 60 s of it
     const turns = r.work.filter((w) => w[2] >= fromNs && w[2] <= toNs);
     if (turns.length > 1) {

@@ -35,7 +35,9 @@
   const retrySound = document.getElementById('retry-sound');
   const scalingSelect = document.getElementById('scaling');
   const downloads = document.getElementById('downloads');
-  const ctx = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: the browser composites the canvas with less work each frame (the main
+  // scene's renderer, measured without a GPU, spent a third less on it).
+  const ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const native = document.createElement('canvas');  // the frame at its own size, for the smooth prescale
   const nativeCtx = native.getContext('2d', { alpha: false });
   const params = new URLSearchParams(location.search);
@@ -281,7 +283,9 @@
       return Promise.resolve(null);
     }
     try {
-      audioCtx = new AC({ sampleRate: RATE, latencyHint: 'interactive' });
+      // The browser's larger buffer for playback: its audio threads wake a third as often
+      // (about half their cost) for some 32 ms more delay on the way out.
+      audioCtx = new AC({ sampleRate: RATE, latencyHint: 'playback' });
     } catch (err) {
       setSoundProblem('the browser refused a sound output (' + err.message + ')');
       audioStarting = Promise.resolve(null);
@@ -479,10 +483,12 @@
   }
 
   // Animation frames pace the show while its picture moves; once it has stood still for a while
-  // a timer at the same rate gives the turns, as an animation frame costs the browser a
-  // composited frame even when nothing was drawn. The first change goes back to frames.
+  // a timer gives the turns, as an animation frame costs the browser a composited frame even
+  // when nothing was drawn, and it gives them three times as far apart: a turn costs much the
+  // same whether it covers one retrace or three, and the sound's 75 ms in hand outlast 50 ms
+  // between turns. The first change goes back to frames.
   const STILL_TURNS = 30;
-  const TIMER_TURN_MS = 1000 / 60;
+  const TIMER_TURN_MS = 50;
   function nextTurn(run) {
     if (run.unchangedTurns >= STILL_TURNS) setTimeout(() => tick(performance.now()), TIMER_TURN_MS);
     else requestAnimationFrame(tick);
@@ -728,7 +734,8 @@
   window.xmas93 = {
     run: runScripted,
     restart: (music) => startLive(music || null),
-    audioTap: () => Object.assign({ state: audioCtx ? audioCtx.state : 'none', muted }, tap),
+    audioTap: () => Object.assign({ state: audioCtx ? audioCtx.state : 'none', muted,
+                                    latencyMs: audioCtx ? [audioCtx.baseLatency * 1000, (audioCtx.outputLatency || 0) * 1000] : null }, tap),
     liveStatus: () => {
       const run = live;
       if (!run || !run.mod) return null;
