@@ -752,6 +752,7 @@
       const n = mod._xmas93_key_translate(typedOf(e), modifiersOf(e)), p = mod._xmas93_key_events();
       return Array.from({ length: n }, (_, i) => Array.from(mod.HEAPU8.subarray(p + 5 * i, p + 5 * i + 5)));
     },
+    keysReady: () => !!keyModule,  // whether a module is there to route the page's keys
     keyDown: (makeCode) => !!(live && live.mod && live.mod._xmas93_key_down(makeCode)),
     // Emulated ns the machine held the key at its last press and release; -1 for none yet.
     lastHoldNs: (makeCode) => (live && live.mod ? live.mod._xmas93_last_hold_ns(makeCode) : -1),
@@ -813,5 +814,8 @@
     });
   } else if (params.get('autostart') !== '0') {
     startLive(null);
+  } else {
+    // No run yet: an instance of its own decides where keys go, so the page's own keys work.
+    makeInstance().catch((err) => note('the keys have no module: ' + (err.message || String(err)), true));
   }
 })();

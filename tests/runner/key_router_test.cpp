@@ -81,7 +81,7 @@ TEST(KeyRouter, APressGoesToTheFrontEndTheConsoleOrTheShow) {
 }
 
 // A run of key events and what each gives.
-enum class Op { kDown, kRepeat, kUp, kReleaseAll, kShowEnds };
+enum class Op { kDown, kRepeat, kUp, kReleaseAll, kShowEnds, kConsoleGone };
 struct Step {
   Op op;
   std::uint16_t usage = 0;
@@ -158,6 +158,17 @@ TEST(KeyRouter, RepeatsAndReleasesGoWhereThePressWent) {
         {Op::kDown, kF1, kCtrl, R::kConsole, true, A::kToggleHelp},
         {Op::kDown, kF2, kCtrl, R::kConsole, true, A::kToggleConsole},
         {Op::kDown, kSpace, kNone, R::kShow, true}}},
+      {"without a console its keys go where they would without it; the front end's keep working", FrontEnd::kPage,
+       {{Op::kDown, kF4, kCtrl, R::kConsole, true, A::kStepFrame},
+        {Op::kConsoleGone},
+        {Op::kRepeat, kF4, kCtrl, R::kConsole, false},  // held since: taken, nothing left to step
+        {Op::kUp, kF4, kCtrl, R::kConsole},
+        {Op::kDown, kF2, kCtrl, R::kShow, true},
+        {Op::kUp, kF2, kCtrl, R::kShow},
+        {Op::kDown, kLeft, kCtrl, R::kShow, true},
+        {Op::kRepeat, kLeft, kCtrl, R::kShow, true},
+        {Op::kDown, kF5, kCtrl, R::kScreenshot, true},
+        {Op::kDown, kEnter, kAlt, R::kFullScreen, true}}},
       {"the focus lost: a repeat of a key held since routes as a press would", FrontEnd::kPage,
        {{Op::kDown, kSpace, kNone, R::kShow, true},
         {Op::kReleaseAll},
@@ -178,6 +189,9 @@ TEST(KeyRouter, RepeatsAndReleasesGoWhereThePressWent) {
           break;
         case Op::kShowEnds:
           router.SetShowEnded(true);
+          break;
+        case Op::kConsoleGone:
+          router.SetConsoleAvailable(false);
           break;
         case Op::kUp:
           EXPECT_EQ(router.Up(s.usage), s.route) << where;

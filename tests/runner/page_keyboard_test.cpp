@@ -9,14 +9,14 @@
 
 namespace {
 
-using target::BrowserModifiers;
+using target::KeyModifiers;
 using target::KeyEvent;
 using target::KeyRoute;
 using target::kTypedNothing;
 using target::PageKey;
 using target::PageKeyboard;
 
-constexpr BrowserModifiers kNone{}, kCtrl{true, false, false}, kAlt{false, true, false}, kAltGr{true, true, true};
+constexpr KeyModifiers kNone{}, kCtrl{true, false, false}, kAlt{false, true, false}, kAltGr{true, true, true};
 constexpr int kNoEvent = -1;
 
 TEST(PageKeyboard, EachKeyGoesOnceWhereItBelongs) {
@@ -25,6 +25,7 @@ TEST(PageKeyboard, EachKeyGoesOnceWhereItBelongs) {
     KeyRoute route;
     bool preventDefault;
     int firstEvent;  // the kind of the machine's first event, or kNoEvent
+    bool console = true;  // whether a run's console is there
   } kCases[] = {
       {{"Space", true, false, ' ', kNone}, KeyRoute::kShow, true, 0},
       {{"ArrowDown", true, false, kTypedNothing, kNone}, KeyRoute::kShow, true, 0},
@@ -50,9 +51,17 @@ TEST(PageKeyboard, EachKeyGoesOnceWhereItBelongs) {
       {{"Enter", true, false, kTypedNothing, kAlt}, KeyRoute::kFullScreen, true, kNoEvent},
       {{"F2", true, false, kTypedNothing, kCtrl}, KeyRoute::kConsole, true, kNoEvent},
       {{"ArrowLeft", true, true, kTypedNothing, kCtrl}, KeyRoute::kConsole, true, kNoEvent},
+      // No run, or the show over: the console's keys are the browser's again, the page's still its own.
+      {{"F2", true, false, kTypedNothing, kCtrl}, KeyRoute::kShow, false, 0, false},
+      {{"ArrowRight", true, false, kTypedNothing, kCtrl}, KeyRoute::kShow, false, 0, false},
+      {{"F2", false, false, kTypedNothing, kCtrl}, KeyRoute::kShow, false, 1, false},
+      {{"F5", true, false, kTypedNothing, kCtrl}, KeyRoute::kScreenshot, true, kNoEvent, false},
+      {{"Enter", true, false, kTypedNothing, kAlt}, KeyRoute::kFullScreen, true, kNoEvent, false},
+      {{"PrintScreen", true, false, kTypedNothing, kNone}, KeyRoute::kScreenshot, true, kNoEvent, false},
   };
   for (const auto& c : kCases) {
     PageKeyboard keyboard;
+    keyboard.SetConsoleAvailable(c.console);
     const auto out = keyboard.Handle(c.key);
     const std::string what = std::string(c.key.code) + (c.key.down ? " down" : " up");
     EXPECT_EQ(out.decision.route, c.route) << what;
@@ -65,6 +74,7 @@ TEST(PageKeyboard, EachKeyGoesOnceWhereItBelongs) {
 // after the console opened is the show's.
 TEST(PageKeyboard, ReleasesFollowTheirPresses) {
   PageKeyboard keyboard;
+  keyboard.SetConsoleAvailable(true);
   EXPECT_EQ(keyboard.Handle({"Space", true, false, ' ', kNone}).show.count, 2);  // its press and its character
   const auto console = keyboard.Handle({"F2", true, false, kTypedNothing, kCtrl});
   EXPECT_EQ(console.decision.console, target::ConsoleAction::kToggleConsole);

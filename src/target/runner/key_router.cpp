@@ -66,7 +66,7 @@ const FrontEndKey* KeyRouter::OwnKey(std::uint16_t usage, KeyRoute route) const 
 
 KeyRoute KeyRouter::RouteOfPress(std::uint16_t usage, KeyChord chord) const {
   if (const FrontEndKey* own = OwnKey(usage, chord)) return own->route;
-  if (ConsoleActionFor(usage, chord.ctrl, chord.alt)) return KeyRoute::kConsole;
+  if (consoleAvailable_ && ConsoleActionFor(usage, chord.ctrl, chord.alt)) return KeyRoute::kConsole;
   return KeyRoute::kShow;
 }
 
@@ -74,7 +74,7 @@ KeyRoute KeyRouter::RouteOfPress(std::uint16_t usage, KeyChord chord) const {
 // the keys that repeat.
 std::optional<ConsoleAction> KeyRouter::ConsoleActionToPost(std::uint16_t usage, KeyChord chord, bool repeat) const {
   const auto action = ConsoleActionFor(usage, chord.ctrl, chord.alt);
-  if (!action) return std::nullopt;
+  if (!action || !consoleAvailable_) return std::nullopt;
   if (repeat && !ConsoleKeyOfUsage(usage)->repeats) return std::nullopt;
   if (ended_ && !OnlyDrawingChanges(*action)) return std::nullopt;
   return action;

@@ -75,6 +75,9 @@ class KeyRouter {
   void ReleaseAll() { held_.clear(); }
   // Once the show has ended, the console only shows or hides what it draws.
   void SetShowEnded(bool ended) { ended_ = ended; }
+  // Without a console (the page's before a run and after it) its keys are not taken: they go
+  // where they would without it.
+  void SetConsoleAvailable(bool available) { consoleAvailable_ = available; }
 
  private:
   const FrontEndKey* OwnKey(std::uint16_t usage, KeyChord chord) const;
@@ -85,6 +88,7 @@ class KeyRouter {
   FrontEnd frontEnd_;
   std::map<std::uint16_t, KeyRoute> held_;  // the keys down and where their presses went
   bool ended_ = false;
+  bool consoleAvailable_ = true;
 };
 
 }  // namespace target

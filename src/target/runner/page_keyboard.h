@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "target/runner/browser_keys.h"
+#include "target/runner/key_translation.h"
 #include "target/runner/key_router.h"
 
 namespace target {
@@ -16,23 +16,27 @@ struct PageKey {
   std::string_view code;
   bool down = true;
   bool repeat = false;
-  int typed = kTypedNothing;  // see BrowserKeyDown
-  BrowserModifiers modifiers;
+  int typed = kTypedNothing;  // see kTypedNothing
+  KeyModifiers modifiers;
   bool meta = false;          // the browser's shortcuts; never the machine's
 };
 
 struct PageKeyOutcome {
   KeyDecision decision;       // where it went (kBrowser also for keys nobody takes)
-  BrowserKeyEvents show;      // the machine's keyboard events, for the show's keys
+  KeyEvents show;      // the machine's keyboard events, for the show's keys
   bool preventDefault = false;
 };
 
 class PageKeyboard {
  public:
+  // The page's console is there only while a run is live: before it, its keys are the page's
+  // (the page's own keys work all the same) and, once the show has ended, the browser's again.
+  PageKeyboard() { router_.SetConsoleAvailable(false); }
+
   PageKeyOutcome Handle(const PageKey& key);
   // The page lost the focus or was hidden.
   void ReleaseAll() { router_.ReleaseAll(); }
-  void SetShowEnded(bool ended) { router_.SetShowEnded(ended); }
+  void SetConsoleAvailable(bool available) { router_.SetConsoleAvailable(available); }
 
  private:
   KeyRouter router_{FrontEnd::kPage};

@@ -484,6 +484,27 @@ test('the full-screen button and Alt+Enter toggle full screen', async () => {
   await page.close();
 });
 
+test('the page\'s own keys work before any run: Alt+Enter, Ctrl+F8, Ctrl+F5', async () => {
+  const page = await lib.openPage(browser, 'autostart=0');
+  await waitFor(page, () => window.xmas93.keysReady());
+  assert.equal(await page.evaluate(() => window.xmas93.liveStatus()), null, 'no run started');
+  const chord = async (modifier, key) => {
+    await page.keyboard.down(modifier);
+    await page.keyboard.press(key);
+    await page.keyboard.up(modifier);
+  };
+  await chord('Alt', 'Enter');
+  await waitFor(page, () => document.fullscreenElement === document.getElementById('stage'));
+  await chord('Alt', 'Enter');
+  await waitFor(page, () => document.fullscreenElement === null);
+  await chord('Control', 'F8');
+  assert.equal(await page.evaluate(() => window.xmas93.audioTap().muted), true);
+  await chord('Control', 'F5');
+  await waitFor(page, () => window.xmas93.notes.includes('no picture to save yet'));
+  assert.equal(await page.evaluate(() => window.location.href.includes('autostart=0')), true, 'Ctrl+F5 did not reload the page');
+  await page.close();
+});
+
 // ---- Every run ends with an exit code and a reason ----
 
 test('?script= always ends with an exit code and the reason on the status line', async () => {

@@ -26,7 +26,7 @@
 #include "target/machine/machine.h"
 #include "target/machine/scanout.h"
 #include "target/runner/aspect_fit.h"
-#include "target/runner/browser_keys.h"
+#include "target/runner/key_translation.h"
 #include "target/runner/live_run.h"
 #include "target/runner/option_table.h"
 #include "target/runner/options.h"
@@ -111,7 +111,7 @@ std::string_view KeyCodeOfPage() {
   g.keyCode[sizeof g.keyCode - 1] = 0;
   return g.keyCode;
 }
-BrowserModifiers ModifiersOfPage(int bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}; }
+KeyModifiers ModifiersOfPage(int bits) { return {(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0}; }
 // What the page does itself with a key it was given back (the numbers are the page's).
 enum PageAction { kNoPageAction = 0, kPageFullScreen = 1, kPageScreenshot = 2, kPageRecording = 3, kPageMute = 4 };
 constexpr int kPreventDefault = 16;
@@ -130,7 +130,7 @@ int PageActionOf(const KeyDecision& d) {
       return kNoPageAction;
   }
 }
-void Deliver(const BrowserKeyEvents& events) {
+void Deliver(const KeyEvents& events) {
   if (!g.live) return;
   for (int i = 0; i < events.count; ++i) g.live->Push(events.events[i]);
 }
@@ -256,12 +256,13 @@ int RunLive(const char* args) {
     KeepAudio(machine);
   };
   if (!g.liveRun->PowerOn()) return kExitCannotWrite;
+  g.keys.SetConsoleAvailable(true);
   const int code = g.liveRun->Finish(g.liveRun->RunShow(WebShow));
   std::fflush(stdout);
   g.endedAtNs = g.machine->nowNs();
   g.machine = nullptr;
   g.liveEnded = true;
-  g.keys.SetShowEnded(true);
+  g.keys.SetConsoleAvailable(false);  // the page hides it
   return code;  // the host stays: the page keeps showing its last frame
 }
 
@@ -355,7 +356,9 @@ EMSCRIPTEN_KEEPALIVE void xmas93_set_hidden(int hidden) {
 // How often the run started counting afresh after falling far behind the clock.
 EMSCRIPTEN_KEEPALIVE double xmas93_rebases() {
   return g.liveRun ? static_cast<double>(g.liveRun->pacer().rebases()) : 0;
-}EMSCRIPTEN_KEEPALIVE double xmas93_now() { return static_cast<double>(g.machine ? g.machine->nowNs() : g.endedAtNs); }
+}
+// Where emulated time is: the live run's, or where the last run stopped.
+EMSCRIPTEN_KEEPALIVE double xmas93_now() { return static_cast<double>(g.machine ? g.machine->nowNs() : g.endedAtNs); }
 // The browser's keys: the page writes the KeyboardEvent.code into this buffer (or a console
 // button's name, for xmas93_console_button), then calls one of the key functions below with
 // what its layout typed (a UTF-16 unit of event.key, or -1 for a named key) and the modifiers
@@ -375,7 +378,7 @@ EMSCRIPTEN_KEEPALIVE int xmas93_key(int down, int repeat, int typed, int modifie
 // The machine's events for a key going down, into xmas93_key_events() as [kind, make code,
 // gives a keystroke, character, scan code] each, without delivering them: their count.
 EMSCRIPTEN_KEEPALIVE int xmas93_key_translate(int typed, int modifiers) {
-  const BrowserKeyEvents events = BrowserKeyDown(KeyCodeOfPage(), typed, ModifiersOfPage(modifiers));
+  const KeyEvents events = BrowserKeyDown(KeyCodeOfPage(), typed, ModifiersOfPage(modifiers));
   for (int i = 0; i < events.count; ++i) {
     const KeyEvent& e = events.events[i];
     std::uint8_t* row = g.keyEvents + 5 * i;

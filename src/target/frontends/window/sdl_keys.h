@@ -1,7 +1,7 @@
-// SDL's keyboard as the virtual PC's: set-1 make codes of the US layout, keystrokes as the
-// BIOS stores them. Characters of printable keys come from SDL's text input (so the host's
-// layout decides what a key types) and join the key's scan code; Ctrl and Alt combinations,
-// which give no text, are made here from the US layout.
+// SDL's keyboard as the virtual PC's, through the translation the page uses too
+// (key_translation.h): SDL_Scancode names the same USB HID usages as KeyboardEvent.code. The
+// characters of printable keys come from SDL's text input, an event of its own after the key's
+// (so the host's layout decides what a key types), and join the key's scan code.
 #pragma once
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "target/frontends/window/input_link.h"
+#include "target/runner/key_translation.h"
 
 namespace target {
 
@@ -27,6 +28,8 @@ class SdlKeyTranslator {
   void FocusLost();
 
  private:
+  void Push(const KeyEvents& events);
+
   InputLink& input_;
   std::optional<std::uint8_t> awaitingText_;  // the printable key whose character is to come
 };

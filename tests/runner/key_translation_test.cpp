@@ -1,24 +1,24 @@
-// The browser's keys (KeyboardEvent.code, what the layout typed, the modifiers) to the machine's
-// keyboard events.
+// A key (here by its KeyboardEvent.code, the window's SDL_Scancode naming the same key), what the
+// layout typed and the modifiers, to the machine's keyboard events.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "target/runner/browser_keys.h"
+#include "target/runner/key_translation.h"
 
 namespace {
 
 using target::BrowserKeyDown;
-using target::BrowserKeyEvents;
+using target::KeyEvents;
 using target::BrowserKeyUp;
-using target::BrowserModifiers;
+using target::KeyModifiers;
 using target::KeyEvent;
 using target::kTypedNothing;
 
 // [kind, make code, gives a keystroke, character, scan code] of each event.
 using Rows = std::vector<std::vector<int>>;
-Rows RowsOf(const BrowserKeyEvents& events) {
+Rows RowsOf(const KeyEvents& events) {
   Rows rows;
   for (int i = 0; i < events.count; ++i) {
     const KeyEvent& e = events.events[i];
@@ -28,14 +28,14 @@ Rows RowsOf(const BrowserKeyEvents& events) {
   return rows;
 }
 
-TEST(BrowserKeys, KeyDownGivesTheUsKeysCodeAndWhatTheLayoutTyped) {
-  constexpr BrowserModifiers kNone{}, kCtrl{true, false, false}, kAlt{false, true, false};
-  constexpr BrowserModifiers kAltGr{true, true, true};
+TEST(KeyTranslation, KeyDownGivesTheUsKeysCodeAndWhatTheLayoutTyped) {
+  constexpr KeyModifiers kNone{}, kCtrl{true, false, false}, kAlt{false, true, false};
+  constexpr KeyModifiers kAltGr{true, true, true};
   const struct {
     const char* why;
     const char* code;
     int typed;
-    BrowserModifiers modifiers;
+    KeyModifiers modifiers;
     Rows want;
   } kCases[] = {
       {"a letter", "KeyA", 'a', kNone, {{0, 0x1E, 0, 0, 0}, {2, 0, 0, 'a', 0x1E}}},
@@ -65,6 +65,8 @@ TEST(BrowserKeys, KeyDownGivesTheUsKeysCodeAndWhatTheLayoutTyped) {
       {"a keypad operator with Ctrl types its character", "NumpadAdd", '+', kCtrl,
        {{0, 0x4E, 0, 0, 0}, {2, 0, 0, '+', 0x4E}}},
       {"a character beyond ASCII: the key alone", "KeyE", 0xE9, kNone, {{0, 0x12, 0, 0, 0}}},
+      {"a character still to come: the key alone", "KeyE", target::kTypedLater, kNone, {{0, 0x12, 0, 0, 0}}},
+      {"a keypad digit with NumLock, its digit to come", "Numpad5", target::kTypedLater, kNone, {{0, 0x4C, 0, 0, 0}}},
       {"a key the PC keyboard lacks", "Lang1", kTypedNothing, kNone, {}},
       {"PrintScreen stays the page's", "PrintScreen", kTypedNothing, kNone, {}},
       {"a code's prefix is no key", "Key", 'a', kNone, {}},
@@ -75,7 +77,7 @@ TEST(BrowserKeys, KeyDownGivesTheUsKeysCodeAndWhatTheLayoutTyped) {
   }
 }
 
-TEST(BrowserKeys, KeyUpReleasesTheMakeCodeOfPcKeysOnly) {
+TEST(KeyTranslation, KeyUpReleasesTheMakeCodeOfPcKeysOnly) {
   EXPECT_EQ(RowsOf(BrowserKeyUp("ArrowLeft")), (Rows{{1, 0x4B, 0, 0, 0}}));
   EXPECT_EQ(RowsOf(BrowserKeyUp("ControlRight")), (Rows{{1, 0x1D, 0, 0, 0}}));
   EXPECT_EQ(RowsOf(BrowserKeyUp("Lang1")), Rows{});
