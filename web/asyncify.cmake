@@ -9,7 +9,9 @@
 # resume the page with that frame lost. So the list names whole subsystems that cannot reach
 # the host, the runner or the show (their headers include nothing of them), never the show's
 # path itself; anything new and not listed stays instrumented, which is slower but correct.
-# A link with -sASSERTIONS=1 traps when a yield unwinds through a listed function.
+# A link with -sASSERTIONS=1 traps when a yield unwinds through a listed function: the checked
+# page (page.cmake) is one, yielding at every retrace of a scripted run, and checked.test.js
+# walks it through the show's paths.
 #
 # Names are as they stand in the module's name section (demangled); `*` matches anything.
 # Brackets must pair up, as the linker splits the list at commas outside them. Patterns start
