@@ -9,9 +9,12 @@
 
 #include <unistd.h>
 
+#include "target/audio/linear_resampler.h"
+#include "target/audio/speaker_filter.h"
 #include "target/runner/scripted_host.h"
 #include "target/services/kit/kit.h"
 #include "target/machine/machine.h"
+#include "target/sound/paula_voice.h"
 
 namespace {
 
@@ -24,7 +27,13 @@ std::vector<std::uint8_t> ShowModule() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void HostStream(benchmark::State& state, std::uint16_t device, std::uint16_t rate, bool clean) {
+// The widest vectors the CPU has, or what a CPU with SSE4.1 and no AVX2 runs (the page runs the
+// same 128-bit code): the speaker's filter in 128-bit lanes, or without lanes, following the
+// resampler.
+enum class Vectors { kWidest, k128, k128NoFilterLanes };
+
+void HostStream(benchmark::State& state, std::uint16_t device, std::uint16_t rate, bool clean,
+                Vectors vectors = Vectors::kWidest) {
   const std::vector<std::uint8_t> module = ShowModule();
   if (module.empty()) {
     state.SkipWithError("no DATA3: build the dataset target first");
@@ -46,11 +55,25 @@ void HostStream(benchmark::State& state, std::uint16_t device, std::uint16_t rat
     state.SkipWithError("the module did not start");
     return;
   }
+  using Width = target::audio::SpeakerLowPass::LaneWidth;
+  const bool wide = vectors == Vectors::kWidest;
+  target::sound::AllowWideGroupMix(wide);
+#if defined(XMAS93_RESAMPLE_WIDE)
+  target::audio::LinearResampler::AllowWide(wide);
+#endif
+  target::audio::SpeakerLowPass::AllowLanes(wide                       ? Width::k256
+                                            : vectors == Vectors::k128 ? Width::k128
+                                                                       : Width::kNone);
   std::vector<std::int16_t> buffer(2 * kCallbackFrames);
   for (auto _ : state) {
     kit.RenderHostAudio(buffer.data(), kCallbackFrames);
     benchmark::DoNotOptimize(buffer.data());
   }
+  target::sound::AllowWideGroupMix(true);
+#if defined(XMAS93_RESAMPLE_WIDE)
+  target::audio::LinearResampler::AllowWide(true);
+#endif
+  target::audio::SpeakerLowPass::AllowLanes(Width::k256);
   kit.Stop();
   std::filesystem::remove_all(dir);
   state.counters["x_real_time"] = benchmark::Counter(
@@ -64,6 +87,8 @@ BENCHMARK_CAPTURE(HostStream, SoundBlaster22050, 7, 22'050, false);
 BENCHMARK_CAPTURE(HostStream, SoundSource, 11, 22'050, false);
 BENCHMARK_CAPTURE(HostStream, DacLpt1_48000, 1, 48'000, false);
 BENCHMARK_CAPTURE(HostStream, Clean, 1, 22'050, true);
+BENCHMARK_CAPTURE(HostStream, PcSpeaker22050_128, 0, 22'050, false, Vectors::k128);
+BENCHMARK_CAPTURE(HostStream, PcSpeaker22050_128NoFilterLanes, 0, 22'050, false, Vectors::k128NoFilterLanes);
 
 }  // namespace
 

@@ -22,9 +22,16 @@ class SpeakerLowPass {
   // Filters interleaved stereo frames of a mono signal in place; both sides get the result.
   void Process(std::int16_t* stereo, std::size_t frames);
 
-  // Whether Process takes a buffer of this length in eight stretches at once (see
+  // Whether Process takes a buffer of this length in stretches side by side (see
   // speaker_filter_lanes.cpp); otherwise the filter does best following a render (Pass).
   static bool FiltersInLanes(std::size_t frames);
+
+  // The vector width the stretches run in: none, 128 bits (four stretches: SSE4.1) or 256
+  // (eight: AVX2), the widest the CPU has within what is allowed. Tests and
+  // benchmarks narrow it to hold each way to the others; the output is the same in all.
+  enum class LaneWidth { kNone, k128, k256 };
+  static LaneWidth LanesToUse();
+  static void AllowLanes(LaneWidth widest);
 
   // The filter run behind a render that writes the buffer a few frames at a time (the
   // resampler's `after` stage), its state in locals so the chain from sample to sample never
@@ -86,17 +93,21 @@ class SpeakerLowPass {
     second_ = static_cast<std::int32_t>(pass.second_);
   }
 
- private:
+  // The filter's fixed point, which the lanes' kernel (speaker_filter_lanes.inc) works in too.
   static constexpr int kCoefficientBits = 16;
   static constexpr int kStateFractionBits = 8;  // keeps quiet tails from sticking
-  // Buffers are taken in eight lanes up to this many frames at a time (the lanes' scratch).
+
+ private:
+  // Buffers are taken in lanes up to this many frames at a time (the lanes' scratch).
   static constexpr std::size_t kMinLaneFrames = 256;
   static constexpr std::size_t kMaxLaneFrames = 1'024;
-  static constexpr std::size_t kLaneCount = 8;
+  static constexpr std::size_t kMostLanes = 8;
   static constexpr std::size_t kWarmUpFrames = 64;
 
   // speaker_filter_lanes.cpp; frames within [kMinLaneFrames, kMaxLaneFrames].
   void ProcessInLanes(std::int16_t* stereo, std::size_t frames);
+  template <class Kernel>
+  void ProcessInLanesWith(std::int16_t* stereo, std::size_t frames);
   // From one frame to another, one sample after the other.
   void ProcessInOrder(std::int16_t* stereo, std::size_t frames) {
     Pass pass = Begin(stereo);
@@ -106,7 +117,8 @@ class SpeakerLowPass {
   std::int32_t coefficient_;                    // 1 - exp(-2 pi fc / fs), Q16
   std::int32_t first_ = 0;
   std::int32_t second_ = 0;
-  std::int32_t laneLevels_[kLaneCount * (kMaxLaneFrames / kLaneCount + kWarmUpFrames)];
+  // Each lane's levels, kMaxLaneFrames / lanes + kWarmUpFrames of them: most with the most lanes.
+  std::int32_t laneLevels_[kMaxLaneFrames + kMostLanes * kWarmUpFrames];
 };
 
 }  // namespace target::audio

@@ -279,6 +279,25 @@ test('the secret part in the page gives the native frames and audio', async () =
   await page.close();
 });
 
+// The PC speaker's sound goes through its filter, which the page runs following the resampler
+// and the native machine in vector lanes where the CPU has them: the same samples either way.
+test('the PC speaker in the page gives the native audio, byte for byte', async () => {
+  const script = '0.7 type a\n1.2 type 22050\\n\n30 type \\e\n55 tap esc\n99 tap space\n';
+  const scriptFile = path.join(lib.tempDir(), 'speaker.txt');
+  fs.writeFileSync(scriptFile, script);
+  const native = nativeShots(['--script', scriptFile], [40.0], { wav: true });
+  fs.rmSync(path.dirname(scriptFile), { recursive: true, force: true });
+  assert.equal(native.status, 0, native.stderr);
+  const page = await lib.openPage(browser, 'autostart=0');
+  const got = await pageShots(page, { script, frames: [40.0], audio: true });
+  assert.equal(got.exitCode, 0, got.errors.join('\n'));
+  assert.ok(got.audioFrames > 48000 * 40, 'the music heard for the run');
+  assert.equal(got.audioFrames, native.audioFrames);
+  assert.equal(got.audioHash, native.audioHash, 'the samples of the native --wav');
+  assert.equal(got.hashes[0], native.hashes[0]);
+  await page.close();
+});
+
 test('machine options reach the page from its parameters and change what the kit finds', async () => {
   const page = await lib.openPage(browser, 'autostart=0');
   const runs = await page.evaluate(async () => {
