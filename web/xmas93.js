@@ -35,9 +35,9 @@
   const retrySound = document.getElementById('retry-sound');
   const scalingSelect = document.getElementById('scaling');
   const downloads = document.getElementById('downloads');
-  // Desynchronized: the browser composites the canvas with less work each frame (the main
-  // scene's renderer, measured without a GPU, spent a third less on it).
-  const ctx = canvas.getContext('2d', { alpha: false, desynchronized: true });
+  // Not desynchronized: that saves the compositor a third of its work, but a canvas outside the
+  // paint cycle may be shown half drawn, and a picture that tears is not the show.
+  const ctx = canvas.getContext('2d', { alpha: false });
   const native = document.createElement('canvas');  // the frame at its own size, for the smooth prescale
   const nativeCtx = native.getContext('2d', { alpha: false });
   const params = new URLSearchParams(location.search);
@@ -283,9 +283,9 @@
       return Promise.resolve(null);
     }
     try {
-      // The browser's larger buffer for playback: its audio threads wake a third as often
-      // (about half their cost) for some 32 ms more delay on the way out.
-      audioCtx = new AC({ sampleRate: RATE, latencyHint: 'playback' });
+      // The browser's interactive buffer: 'playback' would halve its audio threads' cost but put
+      // the sound 32 ms further behind the picture, past where a viewer hears it late.
+      audioCtx = new AC({ sampleRate: RATE, latencyHint: 'interactive' });
     } catch (err) {
       setSoundProblem('the browser refused a sound output (' + err.message + ')');
       audioStarting = Promise.resolve(null);
@@ -427,7 +427,7 @@
     hideEnd();
     const run = { id: ++runCounter, mod: null, resolveTurn: null, ended: false,
                   lastShown: -1, work: [], turnStart: 0, music, answers: null, typeAhead: null,
-                  replayed: null, musicHeard: false, unchangedTurns: 0 };
+                  replayed: null, musicHeard: false, unchangedTurns: 0, timerTurn: 0 };
     // A dropped module: the dialog is answered as the viewer answered it last, so the only wait
     // is the show's own opening.
     const keys = music && lastAnswers ? answerKeys(lastAnswers) : null;
@@ -490,8 +490,21 @@
   const STILL_TURNS = 30;
   const TIMER_TURN_MS = 50;
   function nextTurn(run) {
-    if (run.unchangedTurns >= STILL_TURNS) setTimeout(() => tick(performance.now()), TIMER_TURN_MS);
-    else requestAnimationFrame(tick);
+    if (run.unchangedTurns >= STILL_TURNS) {
+      run.timerTurn = setTimeout(() => { run.timerTurn = 0; tick(performance.now()); }, TIMER_TURN_MS);
+    } else {
+      requestAnimationFrame(tick);
+    }
+  }
+  // A key does not wait out the timer: the show sees it at the next animation frame, as it
+  // would while the picture moves.
+  function turnSoon() {
+    const run = live;
+    if (!run || !run.timerTurn) return;
+    clearTimeout(run.timerTurn);
+    run.timerTurn = 0;
+    run.unchangedTurns = 0;
+    requestAnimationFrame(tick);
   }
 
   // Each turn hands the core the clock and the page's visibility and gives the show its turn;
@@ -597,8 +610,12 @@
   window.addEventListener('keydown', (e) => {
     startAudio();  // a key is the gesture browsers want before sound
     forwardKeyDown(e);
+    turnSoon();
   });
-  window.addEventListener('keyup', forwardKeyUp);
+  window.addEventListener('keyup', (e) => {
+    forwardKeyUp(e);
+    turnSoon();
+  });
   window.addEventListener('blur', releaseAllKeys);
 
   // ---- Full screen, screenshots, recording, mute ----
