@@ -130,9 +130,10 @@ web: web-deps $(BUILD)/build.ninja
 # system's Chromium headless, then Firefox ESR (through WebDriver BiDi).
 WEB_TEST_ENV = XMAS93_PAGE=$(abspath $(WEB_BUILD))/xmas93.html XMAS93_NATIVE_BUILD=$(abspath $(BUILD))
 # checked.test.js runs on the checked page (Asyncify's assertions), in Chromium only: what it
-# checks is the module's, whichever browser runs it.
+# checks is the module's, whichever browser runs it. trap.test.js uses the checked page's trap
+# fixture in both: how a trap reaches the page is the browser's.
 web-test: web
 	NODE_PATH=$(WEB_NODE_PATH) cmake --build $(WEB_BUILD) -j $(JOBS) --target checked_page
 	cd tests/frontends/web && npm ci --no-audit --no-fund
-	cd tests/frontends/web && $(WEB_TEST_ENV) node --test --test-concurrency=1 page.test.js console.test.js checked.test.js
-	cd tests/frontends/web && $(WEB_TEST_ENV) XMAS93_BROWSER=firefox node --test --test-concurrency=1 page.test.js console.test.js
+	cd tests/frontends/web && $(WEB_TEST_ENV) node --test --test-concurrency=1 page.test.js console.test.js checked.test.js trap.test.js
+	cd tests/frontends/web && $(WEB_TEST_ENV) XMAS93_BROWSER=firefox node --test --test-concurrency=1 page.test.js console.test.js trap.test.js

@@ -44,6 +44,9 @@ set(XMAS93_ASYNCIFY_REMOVE
   # Allocation: operator new calls the new-handler indirectly, and none is ever installed
   # (running out throws bad_alloc). Without this, everything that allocates counts as yielding.
   "operator new*"
+  # The checked page's own test fixture (web_api.cpp), a yield under a frame left alone on
+  # purpose; the page has no such function.
+  "target::YieldUnderFrameLeftAlone()"
   # Locks never wait in a page with one thread.
   "std::__2::mutex::*"
   # Throwing and catching: the exceptions' constructors, the throw helpers, the type matching

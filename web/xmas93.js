@@ -163,18 +163,22 @@
   }
   // Calls the module's run function `name` with these strings (and then the numbers), the
   // strings living in its heap for the run. A trap or an exception the module lets through
-  // becomes the machine's internal-error exit with what it said.
+  // becomes the machine's internal-error exit with what it said, also one on a turn the page
+  // resumed (onTrap: the module's yield catches it there). A trapped instance is not called again.
   async function callRun(mod, name, strings, numbers, errors) {
     const pointers = strings.map((t) => heapString(mod, t));
+    const trapped = new Promise((resolve, reject) => { mod.onTrap = reject; });
     try {
-      return await mod.ccall(name, 'number', pointers.concat(numbers).map(() => 'number'),
-                             pointers.concat(numbers), { async: true });
+      return await Promise.race([trapped, mod.ccall(name, 'number', pointers.concat(numbers).map(() => 'number'),
+                                                    pointers.concat(numbers), { async: true })]);
     } catch (err) {
+      mod.trapped = true;
+      if (keyModule === mod) keyModule = null;  // nor does it route the page's keys
       const what = typeof err === 'number' ? 'an exception the machine did not catch' : String(err.message || err);
       errors.push('xmas93: internal error: ' + what);
       return 70;
     } finally {
-      for (const p of pointers) mod._free(p);
+      if (!mod.trapped) for (const p of pointers) mod._free(p);
     }
   }
   // The last line the machine wrote on stderr, as the reason of an exit.
@@ -232,7 +236,8 @@
     const exitCode = await callRun(mod, 'xmas93_scripted', [joined, String(script)], [audio ? 1 : 0], errors);
     const wall = performance.now() - started;
     const result = { exitCode, console: consoleLines, errors, frames: [], shots: [], wallMs: wall,
-                     emulatedSeconds: mod._xmas93_now() / 1e9 };
+                     emulatedSeconds: mod.trapped ? 0 : mod._xmas93_now() / 1e9 };
+    if (mod.trapped) return result;
     const count = mod._xmas93_shot_count();
     for (let i = 0; i < count; ++i) {
       const name = mod.UTF8ToString(mod._xmas93_shot_name(i));
@@ -469,8 +474,10 @@
         run.ended = true;
         if (live !== run) return;
         consoleUi.reset();
-        present(mod, -1);
-        drainAudio(mod);
+        if (!mod.trapped) {
+          present(mod, -1);
+          drainAudio(mod);
+        }
         if (outputNode) outputNode.port.postMessage({ end: true });
         showEnd(code, liveEndText(code, errors, music));
       });

@@ -29,8 +29,8 @@ function nativeRun(script, args) {
   }
 }
 
-// The page's run, or the trap that ended it: a trap inside a resumed turn leaves the run's
-// promise pending for good, so the page's first error ends the wait.
+// The page's run, or the page error that ended it: a trap ends the run with exit code 70 (the
+// assertions below then fail on its reason), and any other error of the page's ends the wait.
 async function checkedRun(page, script, args) {
   let onError;
   const trapped = new Promise((resolve) => { onError = (e) => resolve({ trap: String(e.message || e) }); });

@@ -37,12 +37,29 @@
 #include "target/services/kit/kit.h"
 
 // The page's turn: it resolves once an animation frame has moved the budget on (live) or at
-// once after the browser has had a look at its events (scripted).
+// once after the browser has had a look at its events (scripted). The show resumes inside that
+// callback, so a trap there (or the turn's promise failing) would reach no one waiting for the
+// run: it goes to the page's onTrap, which ends the run.
 EM_JS(void, xmas93_web_yield, (), {
-  return Asyncify.handleAsync(function() { return Module["onYield"](); });
+  return Asyncify.handleSleep(function(wakeUp) {
+    Module["onYield"]().then(function() {
+      try {
+        wakeUp();
+      } catch (trap) {
+        Module["onTrap"](trap);
+      }
+    }, function(failure) { Module["onTrap"](failure); });
+  });
 });
 
 namespace target {
+
+#ifdef XMAS93_YIELD_EVERY_RETRACE
+// Left alone by Asyncify (asyncify.cmake), so the checked page's assertions trap as a yield
+// unwinds through it.
+void YieldUnderFrameLeftAlone() { xmas93_web_yield(); }
+#endif
+
 namespace {
 
 // Where the page's embedded data set is mounted.
@@ -105,6 +122,30 @@ struct State {
   std::uint8_t keyEvents[5 * 2] = {};  // the translation of a key, for the page's tests
 };
 State g;
+
+#ifdef XMAS93_YIELD_EVERY_RETRACE
+// The checked page's tests arm a trap at the show's n-th yield, as a fault of the show's on a
+// resumed turn: right after the page resumed it, or while the yield unwinds the stack.
+struct ArmedTrap {
+  int atYield = 0;  // 0: none
+  bool whileUnwinding = false;
+};
+ArmedTrap g_trap;
+#endif
+
+// The page's turn.
+void YieldToPage() {
+#ifdef XMAS93_YIELD_EVERY_RETRACE
+  if (g_trap.atYield > 0 && --g_trap.atYield == 0) {
+    // Called through a pointer, so that the optimizer cannot inline the frame away.
+    void (*volatile underFrameLeftAlone)() = YieldUnderFrameLeftAlone;
+    if (g_trap.whileUnwinding) underFrameLeftAlone();  // the unwind traps there
+    xmas93_web_yield();
+    __builtin_trap();
+  }
+#endif
+  xmas93_web_yield();
+}
 
 // The code the page wrote (always ended within the buffer, whatever the page left there).
 std::string_view KeyCodeOfPage() {
@@ -243,7 +284,7 @@ int RunLive(const char* args) {
   MachineConfig config = options->machine;
   config.directory = kDataDirectory;
   if (!options->timeOfDayGiven) config.timeOfDaySeconds = HostTimeOfDaySeconds();
-  g.live = std::make_unique<WebHost>([] { xmas93_web_yield(); });
+  g.live = std::make_unique<WebHost>([] { YieldToPage(); });
   // The page's clock is performance.now(), as emscripten_get_now(): the run starts from it.
   g.live->SetClock(static_cast<Nanoseconds>(emscripten_get_now() * 1e6));
   g.drawnChanges = 0;
@@ -295,7 +336,7 @@ int RunScripted(const char* args, const char* scriptText, int keepAudio) {
   run.onRetrace = [&](Machine&) {
     // Yielding changes nothing the show can see: emulated time stands still meanwhile.
     if (emscripten_get_now() - sliceStart >= kScriptedSliceMs) {
-      xmas93_web_yield();
+      YieldToPage();
       sliceStart = emscripten_get_now();
     }
   };
@@ -329,6 +370,13 @@ EMSCRIPTEN_KEEPALIVE int xmas93_live(const char* args) {
 EMSCRIPTEN_KEEPALIVE int xmas93_scripted(const char* args, const char* scriptText, int keepAudio) {
   return Guarded([&] { return RunScripted(args, scriptText, keepAudio); });
 }
+
+#ifdef XMAS93_YIELD_EVERY_RETRACE
+// The checked page's trap fixture, armed before a run (atYield 0: none).
+EMSCRIPTEN_KEEPALIVE void xmas93_trap_at_yield(int atYield, int whileUnwinding) {
+  g_trap = {atYield, whileUnwinding != 0};
+}
+#endif
 
 // The machine options the page offers as URL parameters (?lpt=2), separated by blanks.
 EMSCRIPTEN_KEEPALIVE const char* xmas93_url_parameters() {
