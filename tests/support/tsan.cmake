@@ -10,3 +10,17 @@ if(NOT XMAS93_SANITIZE AND NOT XMAS93_FUZZ)
   target_link_options(xmas93_target_tsan PUBLIC -fsanitize=thread)
   target_link_libraries(xmas93_target_tsan PUBLIC Threads::Threads PNG::PNG ZLIB::ZLIB)
 endif()
+
+# A test program of its own, linked against the instrumented machine, run as test NAME; a
+# report of a race ends it (halt_on_error) instead of being printed and passed over.
+function(xmas93_tsan_test NAME PROGRAM)
+  if(NOT TARGET xmas93_target_tsan)
+    return()
+  endif()
+  add_executable(${PROGRAM} ${ARGN} ${CMAKE_SOURCE_DIR}/tests/support/test_machine.cpp)
+  target_include_directories(${PROGRAM} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${PROGRAM} PRIVATE xmas93_target_tsan GTest::gtest_main)
+  add_test(NAME ${NAME} COMMAND ${PROGRAM})
+  set_tests_properties(${NAME} PROPERTIES
+    ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+endfunction()
